@@ -1,0 +1,221 @@
+// The game draws only what changed on screen and presents only the rectangles it drew; a player
+// must see, at every frame, the very pixels a whole redraw would show. A session over the game's
+// own art (its archive, so its bitmap fonts and translucent pictures) is recorded: the title
+// screen, the name dialog, the main menu with a planet zooming in and out, the tutorial, the
+// board with its hint boxes, slides, explosions, floating scores and a pause, with the stars on.
+// It is replayed twice headless, drawn as the game draws and redrawn whole at every frame; the
+// screen image after every draw, and what the presented rectangles put on a display, are the same
+// bytes in both, and both replays end with the recording's score.
+#include "game/GameChooserScreen.h"
+#include "game/TutorialScreen.h"
+#include "graphics/ImageLib.h"
+#include "platform/files/Files.h"
+#include "platform/window/Messages.h"
+#include "puzzle/Board.h"
+#include "puzzle/FancyButton.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/SlidingPlayer.h"
+#include "widgets/DirtyRegion.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+using gametest::TestGameApp;
+namespace syn = platform::synthetic;
+
+struct Frame
+{
+    int update = 0;    // the update the frame was drawn after
+    size_t screen = 0; // hash of the screen image
+    bool presented = false;
+    size_t shown = 0; // hash of what a display shows once the frame is presented
+};
+
+// Writes down every drawn frame; redraws everything at every frame when asked.
+class FrameRecordingApp : public TestGameApp
+{
+public:
+    explicit FrameRecordingApp(bool wholeRedraws) : mWholeRedraws(wholeRedraws) {}
+
+    bool DrawFrame() override
+    {
+        if (mWholeRedraws && mWidgetManager != nullptr) mWidgetManager->MarkAllDirty();
+        const int draws = mFPSCount;
+        const bool presented = TestGameApp::DrawFrame();
+        ImageLib::Image screen;
+        if (mFPSCount == draws || !ReadScreenImage(screen)) return presented;
+        const size_t count = size_t(screen.width) * size_t(screen.height);
+        if (mShown.size() != count) mShown.assign(count, 0);
+        Frame frame;
+        frame.update = mUpdateCount;
+        frame.screen = Hash(screen.bits.get(), count);
+        // A display keeps what it was last shown and takes the rectangles drawn since.
+        for (const Kavo::Rect& rect : mWidgetManager->DrawnRects())
+            mUnpresented.Add(rect);
+        if (presented)
+        {
+            for (const Kavo::Rect& rect : mUnpresented.Take())
+                for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
+                    std::memcpy(&mShown[size_t(y) * size_t(screen.width) + size_t(rect.mX)],
+                                &screen.bits[size_t(y) * size_t(screen.width) + size_t(rect.mX)],
+                                size_t(rect.mWidth) * sizeof(uint32_t));
+            frame.presented = true;
+            frame.shown = Hash(mShown.data(), count);
+        }
+        frames.push_back(frame);
+        if (const char* dump = getenv("PXDUMP"); dump && std::to_string(mUpdateCount) == dump)
+        {
+            ImageLib::WritePNG(
+                std::string("/tmp/px_") + (mWholeRedraws ? "whole" : "dirty") + "_" + dump + ".png", screen);
+            ImageLib::Image shownImage;
+            shownImage.Allocate(screen.width, screen.height);
+            std::memcpy(shownImage.bits.get(), mShown.data(), count * 4);
+            if (!mWholeRedraws) ImageLib::WritePNG(std::string("/tmp/px_shown_") + dump + ".png", shownImage);
+            std::string rects;
+            for (const Kavo::Rect& r : mWidgetManager->DrawnRects())
+                rects += std::to_string(r.mX) + "," + std::to_string(r.mY) + "," + std::to_string(r.mWidth) +
+                         "," + std::to_string(r.mHeight) + " ";
+            fprintf(stderr, "DUMP %s rects %s\n", mWholeRedraws ? "whole" : "dirty", rects.c_str());
+        }
+        return presented;
+    }
+
+    static size_t Hash(const uint32_t* pixels, size_t count)
+    {
+        return std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(pixels), count * sizeof(uint32_t)));
+    }
+
+    std::vector<Frame> frames;
+
+private:
+    bool mWholeRedraws;
+    std::vector<uint32_t> mShown;
+    Kavo::DirtyRegion mUnpresented;
+};
+
+void MoveTo(TestGameApp& app, Kavo::Widget* widget)
+{
+    Kavo::Point at = widget->GetAbsPos();
+    syn::MouseMove(at.mX + widget->mWidth / 2, at.mY + widget->mHeight / 2);
+    app.RunUpdates(1);
+}
+
+// Records the session; score: the board's at its end.
+void RecordSession(const std::string& demo, int& score)
+{
+    platform::FakeClock clock;
+    TestGameApp app;
+    app.SetCommandLine("-record \"-demofile=" + demo + "\"");
+    app.RegistryWriteBoolean("TwinklingStars", true);
+    app.StartUp();
+    ASSERT_TRUE(app.mRecordingDemo);
+    app.RunUpdates(320); // the three splashes, then the badge fills and the stars come and go
+    app.Click(400, 300);
+    app.RunUpdates(30); // the menu's intro, then the name
+    ASSERT_TRUE(app.HasDialog(TestGameApp::kNameDialog));
+    app.Type("Vega");
+    app.PressKey("Return");
+    app.RunUpdates(10);
+
+    using Kavo::GameChooserScreen;
+    MoveTo(app, app.mMainMenu->Button(GameChooserScreen::kUntimed));
+    app.RunUpdates(70); // the planet zooms in, then its description
+    MoveTo(app, app.mMainMenu->Button(GameChooserScreen::kTimed));
+    app.RunUpdates(20); // another description at once
+    syn::MouseMove(700, 60);
+    app.RunUpdates(60); // the planet zooms out
+    app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kUntimed));
+    app.RunUpdates(150); // the tutorial plays
+    ASSERT_EQ(app.GetShownScreen(), TestGameApp::kTutorialScreen);
+    app.ClickWidget(app.mTutorial->mOkButton);
+    app.RunUpdates(30);
+    ASSERT_EQ(app.GetShownScreen(), TestGameApp::kBoardScreen);
+
+    gametest::SlidingPlayer player;
+    int moves = 0;
+    for (int step = 0; step < 3000 && moves < 30 && app.GetShownScreen() == TestGameApp::kBoardScreen; ++step)
+    {
+        if (player.Act(app)) ++moves;
+        app.RunUpdates(3);
+    }
+    EXPECT_GE(moves, 10);
+    app.PressKey("Escape"); // paused: no grid, no pieces
+    app.RunUpdates(30);
+    app.PressKey("Escape");
+    app.RunUpdates(60);
+    score = app.mBoard->score;
+    syn::Window(syn::WindowEvent::Close);
+    for (int i = 0; i < 100 && !app.mShutdown; ++i)
+        app.RunUpdates(1);
+    EXPECT_TRUE(app.mShutdown);
+}
+
+std::vector<Frame> Replay(const std::string& demo, bool wholeRedraws, int& score)
+{
+    platform::FakeClock clock;
+    FrameRecordingApp app(wholeRedraws);
+    app.SetCommandLine("-play \"-demofile=" + demo + "\"");
+    app.Initialize();
+    EXPECT_TRUE(app.mPlayingDemo);
+    app.StartLoadingThread();
+    app.mLoadingThread.join();
+    for (int i = 0; i < 4000000 && !app.mShutdown; ++i)
+    {
+        app.UpdateAppStep(nullptr);
+        if (app.mBoard != nullptr) score = app.mBoard->score;
+    }
+    EXPECT_TRUE(app.mShutdown) << "the recorded close ends the replay";
+    return app.frames;
+}
+
+TEST(ScreenPixels, DrawingWhatChangedShowsWhatAWholeRedrawShowsAtEveryFrame)
+{
+    gametest::PrepareGameFolder();
+    // The archive is read before the loose fixture files: the game's own art.
+    std::filesystem::create_symlink(std::string(KAVO_BINARY_DIR) + "/game/main.pak", "main.pak");
+    const std::string demo = platform::CurrentFolder() + "pixels.dmo";
+    int recorded = -1;
+    RecordSession(demo, recorded);
+    ASSERT_GT(recorded, 0);
+
+    int dirtyScore = -1, wholeScore = -1;
+    const std::vector<Frame> dirty = Replay(demo, false, dirtyScore);
+    const std::vector<Frame> whole = Replay(demo, true, wholeScore);
+    EXPECT_EQ(dirtyScore, recorded);
+    EXPECT_EQ(wholeScore, recorded);
+    ASSERT_EQ(dirty.size(), whole.size());
+    ASSERT_GT(dirty.size(), 1000u);
+
+    int mismatches = 0, presents = 0;
+    for (size_t i = 0; i < dirty.size() && mismatches < 5; ++i)
+    {
+        ASSERT_EQ(dirty[i].update, whole[i].update) << "frame " << i;
+        if (dirty[i].screen != whole[i].screen)
+        {
+            ADD_FAILURE() << "the screen image differs after update " << dirty[i].update;
+            ++mismatches;
+        }
+        if (!dirty[i].presented) continue;
+        ++presents;
+        if (dirty[i].shown != whole[i].screen)
+        {
+            ADD_FAILURE() << "the display shows other pixels after update " << dirty[i].update;
+            ++mismatches;
+        }
+    }
+    EXPECT_GT(presents, 100);
+    // A frame that changed nothing is not presented (the pause stands still).
+    EXPECT_LT(size_t(presents), dirty.size());
+}
+
+} // namespace
