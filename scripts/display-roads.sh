@@ -32,6 +32,17 @@ fi
 failures=0
 fail() { echo "display-roads: $*" >&2; failures=$((failures + 1)); }
 
+# The game's visible window, looked for again while a search meets a window that is going away
+# (a change of mode replaces it), for up to the given seconds; nothing when there is none.
+game_window() {
+    local id
+    for _ in $(seq $(($1 * 2))); do
+        id=$(xdotool search --onlyvisible --name '^Orlavintide' 2>/dev/null | tail -1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.5
+    done
+}
+
 # run <name> <window|full> <software|3d>
 run() {
     local name=$1 mode=$2 road=$3
@@ -47,7 +58,7 @@ run() {
         LSAN_OPTIONS="suppressions=$here/../tests/third-party-leaks.supp" "$program" 2>"$userdata/log.txt" &
     local pid=$!
     local window
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orlavintide' | tail -1)
+    window=$(game_window 20)
     if [ -z "$window" ]; then
         fail "$name: no window"
         kill "$pid" 2>/dev/null
@@ -59,7 +70,7 @@ run() {
     if [ "$mode" = window ]; then
         xdotool key --window "$window" alt+Return # the game starts full screen
         sleep 1
-        window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Orlavintide' | tail -1)
+        window=$(game_window 10)
     fi
     sleep 3
     local libraries

@@ -78,6 +78,10 @@ mkdir -p "$(dirname "$reg")"
 if [ "$road" = 3d ]; then
     "$kavoreg" "$reg" 'SOFTWARE\VelquisGames\Orlavintide\Test3D' AcceptSoftwareRenderer int 1 >/dev/null
 fi
+# The rest compares the window's picture with full screen's: no stars twinkle between the two.
+if [ "$case_name" = rest ]; then
+    "$kavoreg" "$reg" 'SOFTWARE\VelquisGames\Orlavintide' TwinklingStars int 0 >/dev/null
+fi
 log=$shots/log.txt
 env XDG_DATA_HOME="$userdata" XDG_RUNTIME_DIR="$userdata/runtime" SDL_AUDIODRIVER=dummy KAVO_DEBUG_OUTPUT=1 \
     "$program" 2>"$log" &
@@ -85,7 +89,17 @@ game_pid=$!
 # Keys go where the pointer is without a window manager: over the middle of the screen, which the
 # game's window covers in either mode.
 xdotool mousemove 640 512
-if [ -z "$(timeout 20 xdotool search --sync --onlyvisible --name '^Orlavintide' | tail -1)" ]; then
+# The game's visible window, looked for again while a search meets a window that is going away
+# (a change of mode replaces it), for up to 20 s; nothing when there is none.
+game_window() {
+    local id
+    for _ in $(seq 40); do
+        id=$(xdotool search --onlyvisible --name '^Orlavintide' 2>/dev/null | tail -1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.5
+    done
+}
+if [ -z "$(game_window)" ]; then
     fail "no window"
     exit 1
 fi
@@ -193,13 +207,21 @@ rest)
     xset s 4 0
     xdotool key alt+Return
     wait_switches $((started + 1))
+    # The title still until the rest: its badge has filled (a slow build takes a while).
+    import -window "$(game_window)" "$shots/settling-a.png"
+    for _ in $(seq 30); do
+        sleep 0.5
+        import -window "$(game_window)" "$shots/settling-b.png"
+        compare -metric AE "$shots/settling-a.png" "$shots/settling-b.png" null: >/dev/null 2>&1 && break
+        mv "$shots/settling-b.png" "$shots/settling-a.png"
+    done
     for _ in $(seq 150); do
         grep -a -q 'Resting: the desktop is idle' "$log" && break
         sleep 0.1
     done
     grep -a -q 'Resting: the desktop is idle' "$log" || fail "the program did not rest in the window"
     # What the window shows while the program rests: the picture full screen must show.
-    import -window "$(xdotool search --onlyvisible --name '^Orlavintide' | tail -1)" "$shots/resting.png"
+    import -window "$(game_window)" "$shots/resting.png"
     convert "$shots/resting.png" -resize '1280x960!' "$shots/resting-scaled.png"
     xdotool key alt+Return
     sleep 1 # the switch takes a fraction of that; without the picture it stays empty for good
