@@ -90,17 +90,18 @@ game_pid=$!
 # game's window covers in either mode.
 xdotool mousemove 640 512
 # The game's visible window, looked for again while a search meets a window that is going away
-# (a change of mode replaces it), for up to 20 s; nothing when there is none.
+# (a change of mode replaces it), for up to 60 s (a loaded machine starts the game slowly);
+# nothing when there is none.
 game_window() {
     local id
-    for _ in $(seq 40); do
+    for _ in $(seq 120); do
         id=$(xdotool search --onlyvisible --name '^Orlavintide' 2>/dev/null | tail -1)
         [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.5
     done
 }
 if [ -z "$(game_window)" ]; then
-    fail "no window"
+    fail "no window; the game wrote: $(tail -5 "$log" | tr '\n' ' ')"
     exit 1
 fi
 # The title screen, loaded.
