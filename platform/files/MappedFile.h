@@ -28,6 +28,8 @@ public:
     // bytes stay readable, read again from the file when next touched. Nothing happens for an
     // empty range or one outside the file, or when nothing is mapped.
     void Release(uint64_t offset, uint64_t bytes) const;
+    // The size of the pages that Release gives back, in bytes.
+    static uint64_t PageBytes();
 
     bool IsOpen() const { return mData != nullptr; }
     const uint8_t* Data() const { return mData; }

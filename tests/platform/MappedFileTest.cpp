@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +33,7 @@ long ResidentKb(const uint8_t* data)
 TEST(MappedFileTest, ReleasedPagesLeaveTheResidentMemoryAndReadAgainFromTheFile)
 {
     const std::string folder = scratch::FreshFolder("mapped-");
-    const long page = ::sysconf(_SC_PAGESIZE);
+    const long page = long(platform::MappedFile::PageBytes());
     constexpr int kPages = 16;
     std::string bytes(size_t(page) * kPages, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
