@@ -644,7 +644,7 @@ bool FontData::CmdLayerSetKerningPairs(ListDataElement& p)
             continue;
         }
         uint8_t first = static_cast<uint8_t>(pairs[i][0]), second = static_cast<uint8_t>(pairs[i][1]);
-        layer->mCharData[first].mKerningOffsets[second] = static_cast<int8_t>(values[i]);
+        layer->mCharData[first].mKerningOffsets.Set(second, static_cast<int8_t>(values[i]));
     }
     return allApplied || InvalidParam();
 }

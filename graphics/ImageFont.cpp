@@ -171,8 +171,7 @@ void ImageFont::PlaceGlyphs(ActiveFontLayer& active) const
                      -int64_t(Scaled((double(layer.mAscent) - data.mOffset.mY - layer.mOffset.mY) * r)),
                      Scaled(data.mWidth * r)};
         place.order = uint8_t(std::clamp<int64_t>(int64_t(data.mOrder) + layer.mBaseOrder + 128, 0, 255));
-        place.kerned = std::any_of(std::begin(data.mKerningOffsets), std::end(data.mKerningOffsets),
-                                   [](int8_t k) { return k != 0; });
+        place.kerned = data.mKerningOffsets.Any();
     }
     active.spacing = r == 1.0 ? layer.mSpacing : Scaled(double(layer.mSpacing) * r);
     active.order = active.placements[0].order;
