@@ -412,7 +412,8 @@ TEST_F(SoundReaders, ArchivedWavesAreReadAgainWhenFirstPlayed)
     EXPECT_EQ(manager.GetFreeSoundId(), 3);
     EXPECT_EQ(manager.GetSourceDataSize(0), samples.size());
     EXPECT_EQ(manager.FindOrLoadSound(name), 0);
-    soundtest::Write(Path("disk.wav"), MakeWave({{"fmt ", FmtChunk(2, 22050, 16)}, {"data", Samples16({1})}}));
+    soundtest::Write(Path("disk.wav"),
+                     MakeWave({{"fmt ", FmtChunk(2, 22050, 16)}, {"data", Samples16({1})}}));
 
     // Read again from whatever archive is registered by then: the later one's bytes show it.
     Kavo::SetPakInterfacePointer(&replaced);
