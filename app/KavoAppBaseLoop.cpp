@@ -14,6 +14,7 @@
 #include "media/SoundManager.h"
 #include "platform/system/Clock.h"
 #include "platform/system/DebugOutput.h"
+#include "platform/system/FreeMemory.h"
 #include "platform/system/Instance.h"
 #include "platform/system/Threads.h"
 #include "platform/window/DesktopIdle.h"
@@ -422,6 +423,9 @@ bool KavoAppBase::UpdateTick()
         mLoadingThrottle = false;
         UpdateScreenSaverPermission();
         LoadingThreadCompleted();
+        // What the load freed between what it keeps (decoders' buffers, files read whole) goes
+        // back to the system rather than staying resident.
+        platform::ReturnFreeMemory();
         if (!playing && mRecordingDemo) mDemo.WriteLongEvent(mUpdateCount, DemoStream::kLoadingHandOver);
     }
     if (playing && (mLoadingHandedOver != mDemoLoadingHandedOver || mUpdateCount == mDemoLength))

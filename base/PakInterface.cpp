@@ -175,6 +175,7 @@ bool PakInterface::LoadPakIndex(const std::string& fileName)
     // Offsets run from the byte after the index; entries that would reach past the end of
     // the file are dropped (their neighbours are still good).
     const uint64_t indexEnd = uint64_t(index.position);
+    owner->mapping.Release(0, indexEnd);
     uint64_t offset = 0;
     for (Entry& entry : entries)
     {
@@ -223,6 +224,9 @@ int PakInterface::Close(PakFileHandle* handle)
 {
     if (!handle) return -1;
     if (!handle->record) return PakDiskClose(handle);
+    // What was read is in the reader's hands now: the archive's pages of the file go back (they
+    // are read again from the disk when the file is opened again).
+    handle->record->archive->mapping.Release(handle->record->start, handle->record->size);
     delete handle;
     return 0;
 }

@@ -52,7 +52,9 @@ struct PakFindData
 //   data    the files' data, one after another in index order, from the byte after the
 //           one that ended the index
 // An archive whose index is cut short is refused; an entry whose data would run past the
-// end of the file is dropped. Nothing is ever read outside the mapped file.
+// end of the file is dropped. Nothing is ever read outside the mapped file. The archive stays
+// mapped, but holds no memory for a file once it is closed: its pages are given back (and read
+// again from the disk if it is opened again), so the resident memory holds the files open.
 class PakInterface : public PakInterfaceBase
 {
 public:

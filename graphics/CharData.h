@@ -2,6 +2,7 @@
 
 #include "base/Point.h"
 #include "base/Rect.h"
+#include "graphics/KerningRow.h"
 
 #include <cstdint>
 
@@ -12,11 +13,11 @@ namespace Kavo
 class CharData
 {
 public:
-    Rect mImageRect;                  // the glyph inside the layer image
-    Point mOffset;                    // added to the pen position when the glyph is drawn
-    int8_t mKerningOffsets[256] = {}; // entry n applies when character n follows this one
-    int mWidth = 0;                   // the advance in pixels
-    int mOrder = 0;                   // draw order within the layer
+    Rect mImageRect;            // the glyph inside the layer image
+    Point mOffset;              // added to the pen position when the glyph is drawn
+    KerningRow mKerningOffsets; // entry n applies when character n follows this one
+    int mWidth = 0;             // the advance in pixels
+    int mOrder = 0;             // draw order within the layer
 };
 
 } // namespace Kavo

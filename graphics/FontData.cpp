@@ -195,6 +195,97 @@ FontLayer& FontData::AddLayer(const std::string& name, const FontLayer* source)
     return layer;
 }
 
+namespace
+{
+
+// The glyph's pixels at (x, y) of the packed words, rows width apart.
+void CopyGlyph(const MemoryImage& image, const uint32_t* words, const Rect& glyph, uint32_t* packed,
+               int width, int x, int y)
+{
+    for (int row = 0; row < glyph.mHeight; ++row)
+    {
+        size_t from = size_t(glyph.mY + row) * size_t(image.width) + size_t(glyph.mX);
+        uint32_t* to = packed + size_t(y + row) * size_t(width) + size_t(x);
+        for (int i = 0; i < glyph.mWidth; ++i)
+            to[i] = words ? words[from + size_t(i)] : image.colorTable[image.colorIndices[from + size_t(i)]];
+    }
+}
+
+// The layer's glyphs packed into an image of their own, its rectangles moved there; false (the
+// layer left as it is) when it has no image, a glyph reaches outside it, or packing would spare
+// too little.
+bool PackLayer(FontLayer& layer)
+{
+    MemoryImage* image = layer.mImage.GetImage();
+    if (!image || image->width <= 0 || image->height <= 0) return false;
+    const bool palettized = image->IsPalettized();
+    const uint32_t* words = palettized ? nullptr : image->GetBits();
+    if (!palettized && !words) return false;
+
+    // Each distinct rectangle once, tallest first; rows of glyphs laid left to right.
+    std::vector<Rect> glyphs;
+    for (const CharData& c : layer.mCharData)
+    {
+        const Rect& r = c.mImageRect;
+        if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+        if (r.mX < 0 || r.mY < 0 || int64_t(r.mX) + r.mWidth > image->width ||
+            int64_t(r.mY) + r.mHeight > image->height)
+            return false;
+        if (std::find(glyphs.begin(), glyphs.end(), r) != glyphs.end()) continue;
+        glyphs.push_back(r);
+    }
+    if (glyphs.empty()) return false;
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const Rect& a, const Rect& b) { return a.mHeight > b.mHeight; });
+    const int width = image->width;
+    std::vector<Point> places(glyphs.size());
+    int x = 0, y = 0, rowHeight = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        if (x + glyphs[i].mWidth > width)
+        {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        places[i] = Point(x, y);
+        x += glyphs[i].mWidth;
+        rowHeight = std::max(rowHeight, glyphs[i].mHeight);
+    }
+    const int height = y + rowHeight;
+    if (int64_t(height) * 4 > int64_t(image->height) * 3) return false;
+
+    auto* packed = new MemoryImage();
+    packed->Create(width, height);
+    uint32_t* out = packed->GetBits();
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        CopyGlyph(*image, words, glyphs[i], out, width, places[i].mX, places[i].mY);
+    packed->BitsChanged();
+    for (CharData& c : layer.mCharData)
+    {
+        Rect& r = c.mImageRect;
+        if (r.mWidth <= 0 || r.mHeight <= 0) continue;
+        size_t at = size_t(std::find(glyphs.begin(), glyphs.end(), r) - glyphs.begin());
+        r = Rect(places[at].mX, places[at].mY, r.mWidth, r.mHeight);
+    }
+    // A layer of few colours (an outline or a shadow of one colour) keeps a byte a pixel.
+    packed->Palletize();
+    layer.mImage.ownsUnshared = false; // an unshared picture is its caller's
+    layer.mImage.AssignUnshared(packed);
+    layer.mImage.ownsUnshared = true;
+    return true;
+}
+
+} // namespace
+
+void FontData::PackLayerImages()
+{
+    if (mLayersPacked) return;
+    mLayersPacked = true;
+    for (FontLayer& layer : mFontLayers)
+        PackLayer(layer);
+}
+
 // --- Parameter readers ---
 
 bool FontData::ReadName(DataElement* element, std::string& name)
@@ -553,7 +644,7 @@ bool FontData::CmdLayerSetKerningPairs(ListDataElement& p)
             continue;
         }
         uint8_t first = static_cast<uint8_t>(pairs[i][0]), second = static_cast<uint8_t>(pairs[i][1]);
-        layer->mCharData[first].mKerningOffsets[second] = static_cast<int8_t>(values[i]);
+        layer->mCharData[first].mKerningOffsets.Set(second, static_cast<int8_t>(values[i]));
     }
     return allApplied || InvalidParam();
 }

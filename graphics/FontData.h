@@ -48,6 +48,7 @@ public:
     std::map<std::string, FontLayer*> mFontLayersByName; // upper-case name -> layer
     std::string mSourceFile;
     std::string mErrorHeader;
+    bool mLayersPacked = false;
 
     FontData();
     ~FontData() override;
@@ -63,6 +64,15 @@ public:
     // caller keeps it alive) and a text file of widths: "space-width ascent" and then pairs of a
     // character and its width.
     bool LoadLegacy(MemoryImage* fontImage, const std::string& widthsFileName);
+
+    // Gives each layer its glyphs alone: their pixels copied into an image of the layer's own
+    // (as wide as its picture, rows of glyphs from the tallest down), its rectangles moved there,
+    // and the description's picture let go; an image of at most 256 colours (an outline or a
+    // shadow of one colour) keeps them in a palette, a byte a pixel. Only for a layer whose
+    // glyphs fill at most three quarters of its picture's rows (a picture of several layers),
+    // and once: the first font that sets up its layers does it. Glyphs are drawn from the packed
+    // image as they were from the picture.
+    void PackLayerImages();
 
     // The layer named by a single value; "Undefined Layer" for an unknown name.
     bool GetLayer(DataElement* element, FontLayer*& layer);

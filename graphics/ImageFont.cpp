@@ -81,6 +81,7 @@ double ImageFont::LayerRatio(const FontLayer& layer) const
 void ImageFont::GenerateActiveFontLayers()
 {
     if (!fontData->mInitialized) return;
+    fontData->PackLayerImages();
     activeLayers.clear();
     layerPixels.clear();
     tints.clear();
@@ -170,8 +171,7 @@ void ImageFont::PlaceGlyphs(ActiveFontLayer& active) const
                      -int64_t(Scaled((double(layer.mAscent) - data.mOffset.mY - layer.mOffset.mY) * r)),
                      Scaled(data.mWidth * r)};
         place.order = uint8_t(std::clamp<int64_t>(int64_t(data.mOrder) + layer.mBaseOrder + 128, 0, 255));
-        place.kerned = std::any_of(std::begin(data.mKerningOffsets), std::end(data.mKerningOffsets),
-                                   [](int8_t k) { return k != 0; });
+        place.kerned = data.mKerningOffsets.Any();
     }
     active.spacing = r == 1.0 ? layer.mSpacing : Scaled(double(layer.mSpacing) * r);
     active.order = active.placements[0].order;
@@ -189,21 +189,16 @@ const ImageFont::LayerPixels* ImageFont::PixelsOf(size_t layer)
     if (layerPixels.size() < activeLayers.size()) layerPixels.resize(activeLayers.size());
     LayerPixels& pixels = layerPixels[layer];
     bool palettized = image->IsPalettized();
-    if (pixels.image == image && pixels.stamp == image->bitsChangedCount &&
-        palettized == !pixels.plain.empty())
+    if (pixels.image == image && pixels.stamp == image->bitsChangedCount && pixels.palettized == palettized)
         return &pixels;
     pixels.image = image;
     pixels.stamp = image->bitsChangedCount;
-    pixels.plain.clear();
+    pixels.palettized = palettized;
+    // A palette image's alphas are read through its palette: its glyphs are drawn from it.
     const uint32_t* words = palettized ? nullptr : image->GetBits();
-    if (palettized)
-    {
-        pixels.plain.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            pixels.plain[i] = image->colorTable[image->colorIndices[i]];
-        words = pixels.plain.data();
-    }
-    if (!words) return nullptr;
+    if (!palettized && !words) return nullptr;
+    auto alpha = [&](size_t at)
+    { return (words ? words[at] : image->colorTable[image->colorIndices[at]]) >> 24; };
     pixels.inked.assign(256, Rect());
     for (int c = 0; c < 256; ++c)
     {
@@ -211,7 +206,7 @@ const ImageFont::LayerPixels* ImageFont::PixelsOf(size_t layer)
         int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
         for (int y = glyph.mY; y < glyph.mY + glyph.mHeight; ++y)
             for (int x = glyph.mX; x < glyph.mX + glyph.mWidth; ++x)
-                if (words[size_t(y) * size_t(width) + size_t(x)] >> 24)
+                if (alpha(size_t(y) * size_t(width) + size_t(x)))
                 {
                     left = std::min(left, x);
                     right = std::max(right, x + 1);
@@ -231,10 +226,12 @@ TintedGlyphs ImageFont::FormsFor(size_t layer, const Color& color, bool tinted, 
     if (!pixels) return forms;
     MemoryImage* image = activeLayers[layer].scaledImage;
     size_t count = size_t(image->GetWidth()) * size_t(image->GetHeight());
+    // A palette image is drawn from its palette, as it is, without forms.
+    if (pixels->palettized) return forms;
     forms.color = color;
     forms.width = image->GetWidth();
     forms.height = image->GetHeight();
-    forms.plain = pixels->plain.empty() ? image->GetBits() : pixels->plain.data();
+    forms.plain = image->GetBits();
     if (!forms.plain || !tinted) return forms;
 
     ++tintClock;

@@ -108,14 +108,15 @@ private:
     std::vector<uint32_t> lineBlitLayers;
     std::vector<LineRun> lineRuns;
 
-    // A layer's image as ARGB words (made when the image keeps a palette) and each glyph's inked
-    // part, the smallest rectangle holding its pixels of alpha above 0; stamp: the image's
-    // bitsChangedCount when they were made.
+    // Each glyph's inked part of a layer's image, the smallest rectangle holding its pixels of
+    // alpha above 0; stamp: the image's bitsChangedCount when they were found. A palette image
+    // (an outline or a shadow of few colours) is drawn from its palette as it is: neither an ARGB
+    // copy of it nor its tints are made, so that it keeps its byte a pixel.
     struct LayerPixels
     {
         const MemoryImage* image = nullptr;
         int stamp = -1;
-        std::vector<uint32_t> plain;
+        bool palettized = false;
         std::vector<Rect> inked;
     };
     // A layer's image tinted for a colour (BlendRows::TintedPixel), for the colours lines were
@@ -139,11 +140,11 @@ private:
 
     // The layer's placements (ActiveFontLayer::Placement) at the font's size.
     void PlaceGlyphs(ActiveFontLayer& active) const;
-    // The layer's pixels, made again when its image changed; null for an image of no pixels or
-    // one too large.
+    // The layer's inked parts, found again when its image changed; null for an image of no
+    // pixels or one too large.
     const LayerPixels* PixelsOf(size_t layer);
     // The forms of the layer's image for drawing text in the colour (its glyphs tinted): none
-    // when the image is too large.
+    // when the image is too large or keeps a palette.
     TintedGlyphs FormsFor(size_t layer, const Color& color, bool tinted, const std::string& text);
 
     // The description's default size and the layers it selects, after loading.

@@ -4,11 +4,13 @@
 #include "media/FMOD_INSTANCE.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/system/Clock.h"
+#include "platform/system/DebugOutput.h"
 #include "platform/system/Library.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Kavo
 {
@@ -88,14 +90,15 @@ int DSoundManager::FindOrLoadSound(const std::string& fileName)
     for (int id = 0; id < kMaxSounds; ++id)
         if (mSourceFileNames[id] == fileName) return id;
     for (int id = kMaxSounds - 1; id >= 0; --id)
-        if (!mSourceSounds[id]) return LoadSoundFile(id, fileName) ? id : -1;
+        if (!Holds(id)) return LoadSoundFile(id, fileName) ? id : -1;
     return -1;
 }
 
 void DSoundManager::ReleaseSound(int soundId)
 {
-    if (!ValidId(soundId) || !mSourceSounds[soundId]) return;
+    if (!ValidId(soundId) || !Holds(soundId)) return;
     mSourceSounds[soundId].reset();
+    mArchivedWaves[soundId].clear();
     mSourceFileNames[soundId].clear();
 }
 
@@ -103,6 +106,8 @@ void DSoundManager::ReleaseAllSounds()
 {
     for (auto& sound : mSourceSounds)
         sound.reset();
+    for (std::string& wave : mArchivedWaves)
+        wave.clear();
 }
 
 void DSoundManager::ReleaseAllInstances()
@@ -176,6 +181,7 @@ DSoundInstance* DSoundManager::GetSoundInstance(int soundId)
     platform::SoundBuffer* source = nullptr;
     if (mDirectSound)
     {
+        ReadAgain(soundId);
         source = mSourceSounds[soundId].get();
         if (!source) return nullptr;
     }
@@ -217,15 +223,15 @@ void DSoundManager::SetCooperativeWindow(platform::WindowId window, bool windowe
 int DSoundManager::GetFreeSoundId()
 {
     for (int id = 0; id < kMaxSounds; ++id)
-        if (!mSourceSounds[id]) return id;
+        if (!Holds(id)) return id;
     return -1;
 }
 
 int DSoundManager::GetNumSounds()
 {
     int count = 0;
-    for (const auto& sound : mSourceSounds)
-        if (sound) ++count;
+    for (int id = 0; id < kMaxSounds; ++id)
+        if (Holds(id)) ++count;
     return count;
 }
 
@@ -237,9 +243,20 @@ int DSoundManager::GetNumInstanceSlotsInUse() const
     return count;
 }
 
-platform::SoundBuffer* DSoundManager::GetSourceSound(int soundId) const
+platform::SoundBuffer* DSoundManager::GetSourceSound(int soundId)
 {
-    return ValidId(soundId) ? mSourceSounds[soundId].get() : nullptr;
+    if (!ValidId(soundId)) return nullptr;
+    ReadAgain(soundId);
+    return mSourceSounds[soundId].get();
+}
+
+void DSoundManager::ReadAgain(int soundId)
+{
+    if (mSourceSounds[soundId] || mArchivedWaves[soundId].empty()) return;
+    const std::string path = std::move(mArchivedWaves[soundId]);
+    mArchivedWaves[soundId].clear();
+    if (!ReadWave(soundId, path, nullptr))
+        platform::DebugOutput("Sound no longer readable from the archive: " + path + "\n");
 }
 
 uint32_t DSoundManager::GetSourceDataSize(int soundId) const

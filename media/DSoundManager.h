@@ -16,9 +16,12 @@ class FMOD_INSTANCE;
 
 // The sound manager over the sound device: each loaded sound is one static buffer, each
 // instance a duplicate of it with its own volume, pan, frequency and looping; at most 32
-// instances live at once. Without a window or a sound device it stays silent: loading reports
-// success without loading, and instances play nothing. Used by the main thread, and by the
-// loading thread while it loads sounds; it takes no lock.
+// instances live at once. A wave read from the data archive (its samples as they play, nothing
+// to decode) is read whole and checked when it is loaded, then let go: its slot keeps the name,
+// and the buffer is read again from the archive when the sound is first played or asked for,
+// the same bytes, so that the memory holds only the sounds a player has heard. Without a window or a sound
+// device it stays silent: loading reports success without loading, and instances play nothing. Used by the
+// main thread, and by the loading thread while it loads sounds; it takes no lock.
 class DSoundManager : public SoundManager
 {
 public:
@@ -64,7 +67,8 @@ public:
     double GetMasterVolume() const { return mMasterVolume; }
     // Instance slots in use, live or released but not yet deleted.
     int GetNumInstanceSlotsInUse() const;
-    platform::SoundBuffer* GetSourceSound(int soundId) const;
+    // The slot's buffer (read again first when it was let go), or null.
+    platform::SoundBuffer* GetSourceSound(int soundId);
     uint32_t GetSourceDataSize(int soundId) const;
 
     // Attenuation in hundredths of a decibel of a volume from 0 to 1 (-10000 is silence).
@@ -76,6 +80,12 @@ private:
     friend class DSoundInstance;
 
     static bool ValidId(int soundId) { return soundId >= 0 && soundId < kMaxSounds; }
+    // Whether the slot holds a sound, in a buffer or let go.
+    bool Holds(int soundId) const { return mSourceSounds[soundId] || !mArchivedWaves[soundId].empty(); }
+    // LoadWave; archived: whether the wave came from the data archive.
+    bool ReadWave(int soundId, const std::string& path, bool* archived);
+    // The buffer of a sound let go, read again from the archive.
+    void ReadAgain(int soundId);
     int FindFreeInstanceSlot();
     // A static buffer of the format for the slot, its data size recorded; false when the device
     // refuses it.
@@ -83,6 +93,7 @@ private:
 
     std::unique_ptr<platform::SoundBuffer> mSourceSounds[kMaxSounds];
     std::string mSourceFileNames[kMaxSounds];
+    std::string mArchivedWaves[kMaxSounds]; // the archived wave of a sound let go after loading
     std::unique_ptr<platform::SoundBuffer> mPrimarySoundBuffer;
     uint32_t mSourceDataSizes[kMaxSounds] = {};
     double mBaseVolumes[kMaxSounds];

@@ -165,7 +165,17 @@ bool DSoundManager::LoadSoundFile(int soundId, const std::string& fileName)
         if (LoadWave(soundId, cachePath)) return true;
         MakeDirectories(GetFileDir(cachePath));
     }
-    if (LoadWave(soundId, fileName + ".wav")) return true;
+    bool archived = false;
+    if (ReadWave(soundId, fileName + ".wav", &archived))
+    {
+        if (archived)
+        {
+            // Read again from the archive when it is first played.
+            mSourceSounds[soundId].reset();
+            mArchivedWaves[soundId] = fileName + ".wav";
+        }
+        return true;
+    }
     if (mUseFMod && mFMod && mFMod->IsLoaded() && LoadMp3ThroughFMod(soundId, fileName + ".mp3"))
     {
         WriteCachedWave(soundId, fileName + ".mp3", cachePath);
@@ -186,9 +196,15 @@ bool DSoundManager::LoadSoundFile(int soundId, const std::string& fileName)
 
 bool DSoundManager::LoadWave(int soundId, const std::string& path)
 {
+    return ReadWave(soundId, path, nullptr);
+}
+
+bool DSoundManager::ReadWave(int soundId, const std::string& path, bool* archived)
+{
     if (!ValidId(soundId) || !mDirectSound) return false;
     PakFilePtr file(PakFOpen(path.c_str(), "rb"));
     if (!file) return false;
+    if (archived) *archived = file->record != nullptr;
     const long fileSize = FileSize(file.get());
     uint32_t riffSize = 0;
     if (fileSize < 0 || !ReadTag(file.get(), "RIFF") || !ReadU32(file.get(), riffSize) ||

@@ -56,6 +56,24 @@ bool MappedFile::Open(std::string_view path)
     return true;
 }
 
+void MappedFile::Release(uint64_t offset, uint64_t bytes) const
+{
+    if (!mData || bytes == 0 || offset >= mSize) return;
+    const uint64_t page = PageBytes();
+    const uint64_t end = bytes > mSize - offset ? mSize : offset + bytes;
+    const uint64_t first = offset / page * page;
+    const uint64_t last = (end + page - 1) / page * page;
+    // The mapping is private and never written, so its pages are the file's own: dropping them
+    // loses nothing, and the next read maps them again from the file.
+    ::madvise(const_cast<uint8_t*>(mData) + first, size_t(last - first), MADV_DONTNEED);
+}
+
+uint64_t MappedFile::PageBytes()
+{
+    static const uint64_t bytes = uint64_t(::sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
 void MappedFile::Close()
 {
     if (mData) ::munmap(const_cast<uint8_t*>(mData), size_t(mSize));

@@ -23,6 +23,14 @@ public:
     bool Open(std::string_view path);
     void Close();
 
+    // Gives back the resident pages of the bytes [offset, offset + bytes) (every page the range
+    // touches, cut to the mapping): the process's resident memory no longer holds them, and the
+    // bytes stay readable, read again from the file when next touched. Nothing happens for an
+    // empty range or one outside the file, or when nothing is mapped.
+    void Release(uint64_t offset, uint64_t bytes) const;
+    // The size of the pages that Release gives back, in bytes.
+    static uint64_t PageBytes();
+
     bool IsOpen() const { return mData != nullptr; }
     const uint8_t* Data() const { return mData; }
     uint64_t Size() const { return mSize; }

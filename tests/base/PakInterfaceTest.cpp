@@ -369,6 +369,33 @@ TEST_F(PakInterfaceTest, TheArchivesOwnEntryEndsWithTheFile)
     EXPECT_EQ(archive.GetChar(&h), -1);
 }
 
+TEST_F(PakInterfaceTest, FilesReadTheSameAfterAClosedNeighbourGaveItsPagesBack)
+{
+    // Files of several pages that share pages with their neighbours, each closed (giving its
+    // pages back) while another is open and after it has been read.
+    std::string texts[3];
+    PakWriter writer;
+    for (int f = 0; f < 3; ++f)
+    {
+        for (int i = 0; i < 9000 + f * 5000; ++i)
+            texts[f] += char('a' + (i * (f + 3)) % 26);
+        writer.AddFile("f" + std::to_string(f) + ".txt", texts[f]);
+    }
+    PakInterface archive;
+    ASSERT_TRUE(archive.LoadPakIndex(WriteArchive("pages.pak", writer)));
+    PakFileHandle* open = archive.Open("f1.txt", "rb");
+    for (int round = 0; round < 2; ++round)
+        for (int f = 0; f < 3; ++f)
+        {
+            PakFileHandle* h = archive.Open(("f" + std::to_string(f) + ".txt").c_str(), "rb");
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(ReadAll(archive, h), texts[f]) << "round " << round << ", file " << f;
+            archive.Close(h);
+        }
+    EXPECT_EQ(ReadAll(archive, open), texts[1]);
+    archive.Close(open);
+}
+
 TEST_F(PakInterfaceTest, WrappersUseTheRegisteredInterfaceOrTheDisk)
 {
     PakInterface& process = GetProcessPakInterface();

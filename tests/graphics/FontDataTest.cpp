@@ -286,4 +286,86 @@ TEST(FontData, LastReferenceDeletes)
     data->DeRef(); // deleted here; the sanitiser build reports a leak or a double delete
 }
 
+TEST(FontData, PackingGivesEachLayerItsGlyphsAloneWithTheirPixels)
+{
+    // A picture of two bands with room between the glyphs, every pixel different (the face has
+    // more than 256 colours, the outline fewer); a palette picture with its glyphs spread over
+    // its first rows; and a strip that its glyphs fill.
+    FakeHost host;
+    constexpr int kWide = 200, kHigh = 20;
+    std::vector<uint32_t> pixels(size_t(kWide) * kHigh);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(i * 2654435761u) | (i % 3 == 0 ? 0u : 0x01000000u * uint32_t(i % 251 + 1));
+    auto* picture = new MemoryImage();
+    picture->SetBits(pixels.data(), kWide, kHigh);
+    host.AddImage("bands.png", picture);
+    const std::string gap(96, '.'), empty(100, '.');
+    host.AddImage("spread.png", ImageFromArt({"##" + gap + "o#", "#o" + gap + "##", empty, empty}));
+    host.AddImage("strip.png", ImageFromArt({"###.#", "#.###"}));
+    const std::string path = WriteTestFile(
+        ".txt",
+        "CreateLayer Face; LayerSetImage Face 'bands.png';\n"
+        "LayerSetImageMap Face ('A' 'B' 'C' 'D') ((0 0 30 10) (40 0 9 4) (100 1 5 4) (0 0 30 10));\n"
+        "CreateLayerFrom Outline Face;\n"
+        "LayerSetImageMap Outline ('A' 'B' 'C' 'D') ((2 10 8 5) (150 12 10 3) (160 11 5 4) (2 10 8 5));\n"
+        "CreateLayer Spread; LayerSetImage Spread 'spread.png';\n"
+        "LayerSetImageMap Spread ('A' 'B') ((0 0 2 2) (98 0 2 2));\n"
+        "CreateLayer Strip; LayerSetImage Strip 'strip.png'; LayerSetImageMap Strip ('A' 'B') "
+        "((0 0 3 2) (3 0 2 2));\n");
+    FontData data;
+    data.Load(&host, path);
+    ASSERT_TRUE(data.mInitialized) << data.mError;
+
+    struct Before
+    {
+        const char* layer;
+        MemoryImage* image;
+        Rect rects[256];
+    };
+    std::vector<Before> before;
+    for (const char* name : {"FACE", "OUTLINE", "SPREAD", "STRIP"})
+    {
+        Before b{name, Layer(data, name).mImage.GetImage(), {}};
+        for (int c = 0; c < 256; ++c)
+            b.rects[c] = Layer(data, name).mCharData[c].mImageRect;
+        before.push_back(b);
+    }
+    data.PackLayerImages();
+
+    auto pixel = [](MemoryImage* image, int x, int y)
+    {
+        size_t at = size_t(y) * size_t(image->width) + size_t(x);
+        return image->IsPalettized() ? image->colorTable[image->colorIndices[at]] : image->GetBits()[at];
+    };
+    for (const Before& b : before)
+    {
+        const FontLayer& layer = Layer(data, b.layer);
+        MemoryImage* now = layer.mImage.GetImage();
+        const bool packs = std::string(b.layer) != "STRIP";
+        EXPECT_EQ(now != b.image, packs) << b.layer;
+        EXPECT_EQ(now->width, b.image->width) << b.layer;
+        EXPECT_LE(now->height * 4, b.image->height * (packs ? 3 : 4)) << b.layer;
+        EXPECT_EQ(now->IsPalettized(), std::string(b.layer) != "FACE") << b.layer << ": 256 colours or fewer";
+        for (int c = 0; c < 256; ++c)
+        {
+            const Rect& was = b.rects[c];
+            const Rect& is = layer.mCharData[c].mImageRect;
+            ASSERT_EQ(is.mWidth, was.mWidth) << b.layer << " " << c;
+            ASSERT_EQ(is.mHeight, was.mHeight) << b.layer << " " << c;
+            for (int y = 0; y < was.mHeight; ++y)
+                for (int x = 0; x < was.mWidth; ++x)
+                    ASSERT_EQ(pixel(now, is.mX + x, is.mY + y), pixel(b.image, was.mX + x, was.mY + y))
+                        << b.layer << " " << c << " at " << x << ", " << y;
+        }
+    }
+    // Glyphs of one rectangle stay one; each layer has its own image; the pictures are let go.
+    EXPECT_EQ(Layer(data, "FACE").mCharData['D'].mImageRect, Layer(data, "FACE").mCharData['A'].mImageRect);
+    EXPECT_NE(Layer(data, "FACE").mImage.GetImage(), Layer(data, "OUTLINE").mImage.GetImage());
+    EXPECT_EQ(host.GetSharedImage("bands.png", "", nullptr).sharedImage->refCount, 1);
+    EXPECT_EQ(host.GetSharedImage("strip.png", "", nullptr).sharedImage->refCount, 2);
+    MemoryImage* packed = Layer(data, "FACE").mImage.GetImage();
+    data.PackLayerImages(); // once
+    EXPECT_EQ(Layer(data, "FACE").mImage.GetImage(), packed);
+}
+
 } // namespace

@@ -372,23 +372,24 @@ TEST_F(ImageFontTest, ColourTagsAndWordWrapWorkWithTheFont)
 // glyphs over their neighbours or side by side, colours with alpha, onto transparent,
 // translucent, nearly opaque and opaque pixels, cut by every edge of the image and by a clip
 // rectangle, at the layers' size and scaled.
-// The tint cache holds what one screen shows: a large font (700,000 pixels of layer image) written
-// in the two colours of a screen again and again has each glyph tinted once per colour, and only
-// the glyphs drawn; what it draws from the cache is what a fresh font draws.
+// The tint cache holds what one screen shows: a large font (700,000 pixels of picture, glyphs of
+// more than 256 colours, so that they keep their 32 bits) written in the two colours of a screen
+// again and again has each glyph tinted once per colour, and only the glyphs drawn; what it draws
+// from the cache is what a fresh font draws.
 TEST(ImageFontTints, AScreensColoursDrawnAgainTintEachGlyphOnce)
 {
     std::mt19937 random(5);
     std::vector<uint32_t> pixels(size_t(1024) * 700, 0);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 15; ++x)
+        for (int x = 0; x < 50; ++x)
             pixels[size_t(y) * 1024 + size_t(x)] = (random() % 256) << 24 | (random() & 0xFFFFFF);
     FakeHost host;
     auto* image = new MemoryImage();
     image->SetBits(pixels.data(), 1024, 700);
     host.AddImage("big.png", image);
     const std::string path = WriteTestFile(
-        "-big.txt", "Define Chars ('A' 'B' 'C');\n"
-                    "CreateHorzSpanRectList Rects (0 0 0 7) (5 5 5);\n"
+        "-big.txt", "Define Chars ('A' 'B' 'C' 'D' 'E' 'F' 'G' 'H' 'I' 'J');\n"
+                    "CreateHorzSpanRectList Rects (0 0 0 7) (5 5 5 5 5 5 5 5 5 5);\n"
                     "SetDefaultPointSize 10;\n"
                     "CreateLayer Face; LayerSetImage Face 'big.png'; LayerSetImageMap Face Chars Rects;\n"
                     "LayerSetAscent Face 6; LayerSetPointSize Face 10;\n");

@@ -385,6 +385,58 @@ TEST_F(SoundReaders, ArchivedSourcesKeepTheirCacheEntries)
     Kavo::SetPakInterfacePointer(previous);
 }
 
+// A wave of the archive is let go once it is loaded and checked, and read again, the same
+// bytes, when it is first played or asked for; its slot stays taken meanwhile. A wave on the
+// disk stays held.
+TEST_F(SoundReaders, ArchivedWavesAreReadAgainWhenFirstPlayed)
+{
+    const std::string name = "sfx/" + scratch::TestName() + "/blip";
+    const std::string samples = Samples16({100, -200, 300, -400, 32767, -32768});
+    const std::string wave = MakeWave({{"fmt ", FmtChunk(2, 22050, 16)}, {"data", samples}});
+    Kavo::PakWriter first, second;
+    first.AddFile(name + ".wav", wave);
+    second.AddFile(name + ".wav", MakeWave({{"fmt ", FmtChunk(2, 22050, 16)}, {"data", Samples16({7, 8})}}));
+    ASSERT_TRUE(first.WriteFile(mFolder + "first.pak"));
+    ASSERT_TRUE(second.WriteFile(mFolder + "second.pak"));
+    Kavo::PakInterface archive, replaced;
+    ASSERT_TRUE(archive.LoadPakIndex(mFolder + "first.pak"));
+    ASSERT_TRUE(replaced.LoadPakIndex(mFolder + "second.pak"));
+    soundtest::Write(Path("disk.wav"), wave);
+    Kavo::PakInterfaceBase* previous = Kavo::SetPakInterfacePointer(&archive);
+
+    DSoundManager manager(platform::kMainWindow, false);
+    ASSERT_TRUE(manager.LoadSoundFile(0, name));
+    ASSERT_TRUE(manager.LoadSoundFile(1, name));
+    ASSERT_TRUE(manager.LoadSoundFile(2, Path("disk")));
+    EXPECT_EQ(manager.GetNumSounds(), 3);
+    EXPECT_EQ(manager.GetFreeSoundId(), 3);
+    EXPECT_EQ(manager.GetSourceDataSize(0), samples.size());
+    EXPECT_EQ(manager.FindOrLoadSound(name), 0);
+    soundtest::Write(Path("disk.wav"),
+                     MakeWave({{"fmt ", FmtChunk(2, 22050, 16)}, {"data", Samples16({1})}}));
+
+    // Read again from whatever archive is registered by then: the later one's bytes show it.
+    Kavo::SetPakInterfacePointer(&replaced);
+    Kavo::DSoundInstance* played = manager.GetSoundInstance(1);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(SlotOf(manager, 1).data, Samples16({7, 8}));
+    Kavo::SetPakInterfacePointer(&archive);
+    const Loaded fromArchive = SlotOf(manager, 0), fromDisk = SlotOf(manager, 2);
+    EXPECT_EQ(fromArchive.data, samples);
+    EXPECT_EQ(fromArchive.channels, 2);
+    EXPECT_EQ(fromArchive.rate, 22050u);
+    EXPECT_EQ(fromArchive.bits, 16);
+    Kavo::SetPakInterfacePointer(&replaced);
+    EXPECT_EQ(SlotOf(manager, 0).data, samples) << "read once, then held";
+    EXPECT_EQ(fromDisk.data, samples);
+
+    manager.ReleaseSound(1);
+    EXPECT_EQ(manager.GetFreeSoundId(), 1);
+    manager.ReleaseAllSounds();
+    EXPECT_EQ(manager.GetNumSounds(), 0);
+    Kavo::SetPakInterfacePointer(previous);
+}
+
 // The order of the readers: the cache, ".wav", ".ogg", ".au".
 TEST_F(SoundReaders, ReadersAreTriedInOrder)
 {
