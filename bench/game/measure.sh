@@ -42,7 +42,7 @@
 # in any setting when -p names them. The pointer and the keys are driven from outside the game, by
 # one xdotool process a case that runs the whole chain of moves, clicks and keys with its pauses
 # (its own processor time, like the X server's, is not counted); the script logs the rate the
-# chain reached. Three screenshots are taken 0.6 s apart in the middle of each active case.
+# chain reached. Three screenshots are taken 0.6 s apart at the end of each active case.
 #
 # Each case is measured over $KAVO_MEASURE_SECONDS s (10) after $KAVO_SETTLE_SECONDS s (3) on
 # it: the processor time of every thread (nanoseconds, /proc/<pid>/task/*/schedstat) as a
@@ -198,26 +198,24 @@ stop() {
 }
 
 # One figure: share of a core over the window (its time as the clock shows it) and the peak so
-# far, as "percent megabytes". With a screenshot prefix, three screenshots 0.6 s apart in the
-# middle of the window (prefix-1.png to prefix-3.png).
+# far, as "percent megabytes". With a screenshot prefix, three screenshots 0.6 s apart once the
+# window is over (prefix-1.png to prefix-3.png; the driver of an active case still runs, and the
+# X server's work on them does not hold up its pointer within the window).
 measure() {
-    local a b start end shots=${1:-} half i
-    half=$(awk -v s="$measureSeconds" 'BEGIN { print s / 2 - 0.6 }')
+    local a b start end shots=${1:-} i
     start=$(date +%s.%N)
     a=$(cputime "$pid")
+    sleep "$measureSeconds"
+    b=$(cputime "$pid")
+    end=$(date +%s.%N)
+    echo "$start $end" >"$scratch/window"
+    kill -0 "$pid" 2>/dev/null || { echo "exited"; return; }
     if [ -n "$shots" ]; then
-        sleep "$half"
         for i in 1 2 3; do
             shot "$shots-$i.png" || true
             [ "$i" = 3 ] || sleep 0.6
         done
-        sleep "$half"
-    else
-        sleep "$measureSeconds"
     fi
-    b=$(cputime "$pid")
-    end=$(date +%s.%N)
-    kill -0 "$pid" 2>/dev/null || { echo "exited"; return; }
     # The nanoseconds of the threads, unless a thread ended or began meanwhile: then the ticks.
     awk -v a="$a" -v b="$b" -v s="$start" -v e="$end" -v k="$(peakKb "$pid")" -v hz="$ticksPerSecond" '
         BEGIN {
@@ -305,7 +303,7 @@ chainOver() {
     done
 }
 # A move of the pointer, then a pause to the next one 60th of a second on.
-point() { echo "mousemove --window $1 $(mapX "$2") $(mapY "$3") sleep 0.0166"; }
+point() { echo "mousemove --window $1 $(mapX "$2") $(mapY "$3") sleep 0.0167"; }
 mapX() { if [ "$scaled" = 1 ]; then echo $(($1 * chainWidth / 800)); else echo "$1"; fi; }
 mapY() { if [ "$scaled" = 1 ]; then echo $(($1 * chainHeight / 600)); else echo "$1"; fi; }
 # "clicks": clicks at the given points in turn, one every $3 s.
@@ -328,30 +326,60 @@ chainTyping() {
     done
 }
 
-# Starts the driver of a case for settle + measure + 0.5 s: "drive name kind arguments...".
+# Runs a chain, a second of it (by its pauses) at a time, one xdotool process each: the pauses
+# are shortened by what each command took beyond its pause in the seconds before, so that the
+# chain keeps its rate (60 moves a second) on a busy desktop too. Each second's start goes to
+# chain.times as "time commands-done".
+runChain() {
+    local chain=$1 overhead=0 from=1 count now last='' nominal=0 n=0
+    count=$(wc -l <"$chain")
+    : >"$chain.times"
+    while ((from <= count)); do
+        now=$(date +%s.%N)
+        echo "$now $((from - 1))" >>"$chain.times"
+        [ -z "$last" ] || overhead=$(awk -v o="$overhead" -v took="$(awk -v a="$last" -v b="$now" 'BEGIN { print b - a }')" \
+            -v p="$nominal" -v n="$n" 'BEGIN { print o + (took - p) / n }')
+        last=$now
+        read -r nominal n < <(awk -v from="$from" -v o="$overhead" -v part="$chain.part" '
+            NR < from { next }
+            { p = $NF; $NF = p - o > 0 ? sprintf("%.4f", p - o) : 0; print > part; total += p; ++n }
+            total >= 1 { exit }
+            END { close(part); print total, n }' "$chain")
+        # shellcheck disable=SC2046 # the chain is words, one command of xdotool's after another
+        xdotool $(cat "$chain.part") >/dev/null 2>&1 || return 1
+        from=$((from + n))
+    done
+    echo "$(date +%s.%N) $count" >>"$chain.times"
+}
+# Starts the driver of a case for settle + measure + 3 s (the screenshots after the window):
+# "drive name kind arguments...".
 drive() {
     local name=$1 kind=$2 id w h seconds
     shift 2
     read -r id w h <<<"$(geometry)"
     [ -n "$id" ] || { log "$name: no window to drive"; return 1; }
     chainWidth=$w chainHeight=$h
-    seconds=$((settleSeconds + measureSeconds + 1))
+    seconds=$((settleSeconds + measureSeconds + 3))
     "chain$kind" "$id" "$seconds" "$@" >"$scratch/chain"
     driverName=$name
     cp "$scratch/chain" "$out/${name// /-}-$run.chain" # the commands, to look at
-    driverCommands=$(wc -l <"$scratch/chain")
-    driverStart=$(date +%s.%N)
-    # shellcheck disable=SC2046 # the chain is words, one command of xdotool's after another
-    xdotool $(cat "$scratch/chain") >/dev/null 2>&1 &
+    runChain "$scratch/chain" &
     driver=$!
 }
-# Waits for the driver's chain to end and logs the rate it reached.
+# Waits for the driver's chain to end and logs the rate it kept within the measured window.
 driven() {
     [ -n "$driver" ] || return 0
     wait "$driver" 2>/dev/null || log "$driverName: the driver failed"
     driver=
-    awk -v n="$driverCommands" -v a="$driverStart" -v b="$(date +%s.%N)" -v name="$driverName" \
-        'BEGIN { printf "%s: %d steps in %.1f s, %.1f a second\n", name, n, b - a, n / (b - a) }' | tee -a "$drivers" >&2
+    [ -s "$scratch/window" ] || return 0
+    read -r windowStart windowEnd <"$scratch/window"
+    rm -f "$scratch/window"
+    awk -v a="$windowStart" -v b="$windowEnd" -v name="$driverName" '
+        $1 >= a && $1 <= b { if (t0 == "") { t0 = $1; n0 = $2 } t1 = $1; n1 = $2 }
+        END {
+            if (t1 > t0) printf "%s: %d steps in %.1f s of the measured window, %.1f a second\n", name, n1 - n0, t1 - t0, (n1 - n0) / (t1 - t0)
+            else printf "%s: too few steps in the measured window to tell a rate\n", name
+        }' "$scratch/chain.times" | tee -a "$drivers" >&2
 }
 
 # A setting's values: screen mode, road, stars, and (unless "new") the player Nova.
