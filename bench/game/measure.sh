@@ -10,7 +10,7 @@
 # the cases below (the game still passes through the earlier ones of its run, unmeasured); -a is
 # the active cases alone in the window setting, -P the peers alone (-a -P: both); -q is a quick
 # look: one run, 5 s on each case instead of 10 (KAVO_MEASURE_SECONDS still rules), e.g.
-# `bench/game/measure.sh -q -s window -p board` or `bench/game/measure.sh -q -p menu-sweep`.
+# `bench/game/measure.sh -q -s window -p board` or `bench/game/measure.sh -q -s window -p dialog`.
 #
 # The game runs under a virtual X server of 1280 x 1024 (no GPU) as a player of its own: a
 # scratch home and data folder, SDL's dummy audio, and settings preset with kavoreg. Each setting
