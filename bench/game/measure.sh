@@ -39,18 +39,20 @@
 #   new-board      the board reached as a new player: the name typed, Enter, the first planet,
 #                  the tutorial's Let's Play, the two hinted moves; its peak resident memory
 # The active cases (menu-sweep to board-moves, typing, new-board) run in the window setting, and
-# in any setting when -p names them. The pointer and the keys are driven from outside the game, by
-# one xdotool process a case that runs the whole chain of moves, clicks and keys with its pauses
-# (its own processor time, like the X server's, is not counted); the script logs the rate the
-# chain reached. Three screenshots are taken 0.6 s apart at the end of each active case.
+# in any setting when -p names them. The pointer and the keys are driven from outside the game by
+# xdotool, a second of the case's chain of moves, clicks and keys at a time, its pauses shortened
+# by what the commands took beyond them (its own processor time, like the X server's, is not
+# counted); drivers.txt gives the rate each chain kept within the measured window. Three
+# screenshots are taken 0.6 s apart at the end of each active case, the driver still running.
 #
 # Each case is measured over $KAVO_MEASURE_SECONDS s (10) after $KAVO_SETTLE_SECONDS s (3) on
-# it: the processor time of every thread (nanoseconds, /proc/<pid>/task/*/schedstat) as a
-# share of one core, and VmHWM, the process's peak resident memory so far. Screenshots go to
-# <build folder>/measure-game/ (look at them); the script checks that the window is there, that
-# the display took the road and mode asked for (the line the display writes to stderr), and that
-# each still screen differs from the one before. With several runs each cell is the median (and
-# the range of the runs); a cell that could not be measured says why.
+# it: the processor time of every thread (nanoseconds, /proc/<pid>/task/*/schedstat; the clock
+# ticks of /proc/<pid>/stat when a thread began or ended meanwhile) as a share of one core, and
+# VmHWM, the process's peak resident memory so far. Screenshots go to <build folder>/measure-game/
+# (look at them); the script checks that the window is there, that the display took the road and
+# mode asked for (the line the display writes to stderr), and that each still screen differs from
+# the one before. With several runs each cell is the median (and the range of the runs); a cell
+# that could not be measured says why.
 #
 # Settings of the table (-s takes a comma-separated list of their names; default all):
 #   window   800 x 600 window, software road (surfaces), stars on
