@@ -119,6 +119,15 @@ wait_switches() {
         sleep 0.1
     done
     sleep 1 # the new window shown and drawn
+    # Keys typed next go to the focused window: under a window manager the new one is given the
+    # focus a moment after it shows (longer on a loaded machine).
+    [ "$wm" = none ] && return
+    local id
+    id=$(game_window)
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break
+        sleep 0.1
+    done
 }
 shot() { import -window root "$shots/$1.png"; }
 # The pixels of a bar that are not black: bar <shot> <top|bottom>.
