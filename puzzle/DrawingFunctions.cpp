@@ -6,11 +6,13 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/Transform2D.h"
 #include "puzzle/Board.h"
 #include "puzzle/ResourceIds.h"
 #include "rules/Pieces.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kavo
@@ -192,6 +194,27 @@ bool CoversOpaquely(Image* image, int width, int height)
 {
     return image != nullptr && image->GetWidth() >= width && image->GetHeight() >= height &&
            image->IsOpaque();
+}
+
+Rect VisibleArea(Image* image)
+{
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0) return Rect();
+    const Rect whole(0, 0, image->GetWidth(), image->GetHeight());
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    // Read only pixels that are there: the palette, or the words themselves (not rebuilt).
+    if (memory == nullptr || (!memory->IsPalettized() && memory->bits == nullptr)) return whole;
+    int left = whole.mWidth, right = -1, top = whole.mHeight, bottom = -1;
+    for (int y = 0; y < whole.mHeight; ++y)
+        for (int x = 0; x < whole.mWidth; ++x)
+            if ((memory->GetPixel(x, y) >> 24) != 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    if (right < 0) return Rect();
+    return Rect(left, top, right - left + 1, bottom - top + 1);
 }
 
 void DrawStringCentred(Graphics* g, const std::string& text, int x, int y)
