@@ -6,6 +6,7 @@
 #include "platform/display/DisplaySurface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kavo
 {
@@ -143,6 +144,13 @@ bool DDImage::PlainCopyBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn
     for (int j = 0; j < s.mHeight; ++j)
     {
         uint8_t* row = PixelAt(mLockDesc, x, y + j);
+        if (wide && !skipClear && !n.indices)
+        {
+            // Every word as it is: the row of native words copied whole.
+            std::memcpy(row, n.native + size_t(s.mY + j) * size_t(n.width) + size_t(s.mX),
+                        size_t(s.mWidth) * 4);
+            continue;
+        }
         for (int i = 0; i < s.mWidth; ++i)
         {
             uint32_t v = n.At(s.mX + i, s.mY + j);
@@ -191,6 +199,14 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
                 continue;
             }
             const bool opaqueRun = firstAlpha == 255;
+            if (white && opaqueRun && wide && !mirror && !n.indices)
+            {
+                // Stored as they are: the run of native words copied whole.
+                std::memcpy(dest(i), n.native + size_t(sy) * size_t(n.width) + size_t(s.mX + i),
+                            size_t(run) * 4);
+                i += run;
+                continue;
+            }
             for (int e = i + run; i < e; ++i)
             {
                 uint32_t sv = n.At(s.mX + i, sy);
