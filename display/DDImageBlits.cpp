@@ -69,6 +69,62 @@ NativeSource NativeOf(MemoryImage* src, const NativeDisplay* display)
     return s;
 }
 
+// One row of BlendBlt onto 32-bit words, neither mirrored nor from a palette, in white or a
+// grey (ca: the alpha, fGrey: each channel times it): the pixels of the general loop, its
+// choices made once a run.
+void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int width, bool white, uint32_t ca,
+                uint32_t fGrey)
+{
+    int i = 0;
+    while (i < width)
+    {
+        const int run = std::clamp<int>(runs[i], 1, width - i), end = i + run;
+        const uint32_t firstAlpha = source[i] >> 24;
+        if (firstAlpha == 0)
+        {
+            i = end;
+            continue;
+        }
+        const bool opaqueRun = firstAlpha == 255;
+        if (white && opaqueRun)
+        {
+            std::memcpy(row + size_t(i) * 4, source + i, size_t(run) * 4);
+            i = end;
+        }
+        else if (white)
+        {
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i], inv = 256 - (sv >> 24), d = Load(row + size_t(i) * 4, true);
+                Store(row + size_t(i) * 4, true,
+                      (((d & 0x0000FF00) * inv >> 8) & 0x0000FF00) +
+                          (((d & 0x00FF00FF) * inv >> 8) & 0x00FF00FF) + sv);
+            }
+        }
+        else if (opaqueRun && ca == 255)
+        {
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i];
+                Store(row + size_t(i) * 4, true,
+                      (((sv & 0x00FF00FF) * fGrey >> 8) & 0x00FF00FF) +
+                          (((sv & 0x0000FF00) * fGrey >> 8) & 0x0000FF00));
+            }
+        }
+        else
+        {
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i], w = 256 - (sv >> 24) * ca / 255,
+                               d = Load(row + size_t(i) * 4, true);
+                Store(row + size_t(i) * 4, true,
+                      ((((d & 0x00FF00FF) * w) + (sv & 0x00FF00FF) * fGrey) >> 8 & 0x00FF00FF) +
+                          ((((d & 0x0000FF00) * w) + (sv & 0x0000FF00) * fGrey) >> 8 & 0x0000FF00));
+            }
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- normal blits
@@ -181,6 +237,18 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
     const bool grey = k[0] == k[1] && k[1] == k[2];
     const uint32_t fGrey = k[0];
 
+    if (wide && !mirror && !n.indices && (white || grey))
+    {
+        for (int j = 0; j < s.mHeight; ++j)
+        {
+            const int sy = s.mY + j;
+            const size_t first = size_t(sy) * size_t(src->width) + size_t(s.mX);
+            BlendRow32(n.native + first, rl + first, PixelAt(mLockDesc, x, y + j), s.mWidth, white, ca,
+                       fGrey);
+        }
+        UnlockSurface();
+        return true;
+    }
     for (int j = 0; j < s.mHeight; ++j)
     {
         const int sy = s.mY + j;
@@ -199,14 +267,6 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
                 continue;
             }
             const bool opaqueRun = firstAlpha == 255;
-            if (white && opaqueRun && wide && !mirror && !n.indices)
-            {
-                // Stored as they are: the run of native words copied whole.
-                std::memcpy(dest(i), n.native + size_t(sy) * size_t(n.width) + size_t(s.mX + i),
-                            size_t(run) * 4);
-                i += run;
-                continue;
-            }
             for (int e = i + run; i < e; ++i)
             {
                 uint32_t sv = n.At(s.mX + i, sy);
