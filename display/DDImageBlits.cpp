@@ -5,6 +5,8 @@
 #include "display/SurfacePixels.h"
 #include "platform/display/DisplaySurface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -69,6 +71,45 @@ NativeSource NativeOf(MemoryImage* src, const NativeDisplay* display)
     return s;
 }
 
+// Four pixels of the rules of BlendRow32 at once, each channel in a 16-bit lane. Its sums fit
+// there: the source is premultiplied (no channel above its alpha) and fGrey is at most ca, so a
+// channel's d w + s fGrey stays below 65536, as it does in the 32-bit words of the rules.
+void OverWhite4(const uint32_t* source, uint8_t* dest)
+{
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
+    const __m128i invPair = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+    const __m128i rb =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), invPair), 8);
+    const __m128i g =
+        _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), _mm_set1_epi32(0xFF)), inv),
+                      _mm_set1_epi32(0xFF00));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_add_epi32(_mm_or_si128(rb, g), sv));
+}
+
+void OverGrey4(const uint32_t* source, uint8_t* dest, uint32_t ca, uint32_t fGrey)
+{
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), byte = _mm_set1_epi32(0xFF);
+    // w = 256 - sa ca / 255, the division as (x 0x8081) >> 23 (exact below 65536).
+    const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), _mm_set1_epi32(int(ca)));
+    const __m128i quotient = _mm_srli_epi32(_mm_mulhi_epu16(product, _mm_set1_epi32(0x8081)), 7);
+    const __m128i w = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
+    const __m128i wPair = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i rb = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, redBlue), wPair),
+                      _mm_mullo_epi16(_mm_and_si128(sv, redBlue), _mm_set1_epi32(int(fGrey | fGrey << 16)))),
+        8);
+    const __m128i g =
+        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), byte), w),
+                                    _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(sv, 8), byte),
+                                                    _mm_set1_epi32(int(fGrey)))),
+                      _mm_set1_epi32(0xFF00));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(rb, g));
+}
+
 // One row of BlendBlt onto 32-bit words, neither mirrored nor from a palette, in white or a
 // grey (ca: the alpha, fGrey: each channel times it): the pixels of the general loop, its
 // choices made once a run.
@@ -93,6 +134,8 @@ void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int w
         }
         else if (white)
         {
+            for (; i + 4 <= end; i += 4)
+                OverWhite4(source + i, row + size_t(i) * 4);
             for (; i < end; ++i)
             {
                 const uint32_t sv = source[i], inv = 256 - (sv >> 24), d = Load(row + size_t(i) * 4, true);
@@ -113,6 +156,8 @@ void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int w
         }
         else
         {
+            for (; i + 4 <= end; i += 4)
+                OverGrey4(source + i, row + size_t(i) * 4, ca, fGrey);
             for (; i < end; ++i)
             {
                 const uint32_t sv = source[i], w = 256 - (sv >> 24) * ca / 255,
