@@ -107,6 +107,13 @@ bool KavoAppBase::MoveSoftwareCursor(int x, int y)
 {
     DDInterface* display = mDDInterface;
     if (!display) return true;
+    // Without a picture of its own the pointer is the desktop's: nothing is drawn, its place is
+    // only kept for the next present, and the thread waits for the next move.
+    if (display->mCursorImage.load() == nullptr)
+    {
+        display->SetPendingCursorPos(x, y);
+        return true;
+    }
     if (mDrawCount == 0) return false;
     // Compared with where the cursor was last drawn: a position only stored for the next frame
     // is shown at once when no frame comes soon enough.

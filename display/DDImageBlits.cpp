@@ -5,7 +5,10 @@
 #include "display/SurfacePixels.h"
 #include "platform/display/DisplaySurface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace Kavo
 {
@@ -66,6 +69,105 @@ NativeSource NativeOf(MemoryImage* src, const NativeDisplay* display)
     s.indices = src->IsPalettized() ? src->colorIndices.get() : nullptr;
     s.width = src->width;
     return s;
+}
+
+// Four pixels of the rules of BlendRow32 at once, each channel in a 16-bit lane. Its sums fit
+// there: the source is premultiplied (no channel above its alpha) and fGrey is at most ca, so a
+// channel's d w + s fGrey stays below 65536, as it does in the 32-bit words of the rules.
+void OverWhite4(const uint32_t* source, uint8_t* dest)
+{
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
+    const __m128i invPair = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+    const __m128i rb =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), invPair), 8);
+    const __m128i g =
+        _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), _mm_set1_epi32(0xFF)), inv),
+                      _mm_set1_epi32(0xFF00));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_add_epi32(_mm_or_si128(rb, g), sv));
+}
+
+void OverGrey4(const uint32_t* source, uint8_t* dest, uint32_t ca, uint32_t fGrey)
+{
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), byte = _mm_set1_epi32(0xFF);
+    // w = 256 - sa ca / 255, the division as (x 0x8081) >> 23 (exact below 65536).
+    const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), _mm_set1_epi32(int(ca)));
+    const __m128i quotient = _mm_srli_epi32(_mm_mulhi_epu16(product, _mm_set1_epi32(0x8081)), 7);
+    const __m128i w = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
+    const __m128i wPair = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i rb = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, redBlue), wPair),
+                      _mm_mullo_epi16(_mm_and_si128(sv, redBlue), _mm_set1_epi32(int(fGrey | fGrey << 16)))),
+        8);
+    const __m128i g =
+        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), byte), w),
+                                    _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(sv, 8), byte),
+                                                    _mm_set1_epi32(int(fGrey)))),
+                      _mm_set1_epi32(0xFF00));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(rb, g));
+}
+
+// One row of BlendBlt onto 32-bit words, neither mirrored nor from a palette, in white or a
+// grey (ca: the alpha, fGrey: each channel times it): the pixels of the general loop, its
+// choices made once a run.
+void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int width, bool white, uint32_t ca,
+                uint32_t fGrey)
+{
+    int i = 0;
+    while (i < width)
+    {
+        const int run = std::clamp<int>(runs[i], 1, width - i), end = i + run;
+        const uint32_t firstAlpha = source[i] >> 24;
+        if (firstAlpha == 0)
+        {
+            i = end;
+            continue;
+        }
+        const bool opaqueRun = firstAlpha == 255;
+        if (white && opaqueRun)
+        {
+            std::memcpy(row + size_t(i) * 4, source + i, size_t(run) * 4);
+            i = end;
+        }
+        else if (white)
+        {
+            for (; i + 4 <= end; i += 4)
+                OverWhite4(source + i, row + size_t(i) * 4);
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i], inv = 256 - (sv >> 24), d = Load(row + size_t(i) * 4, true);
+                Store(row + size_t(i) * 4, true,
+                      (((d & 0x0000FF00) * inv >> 8) & 0x0000FF00) +
+                          (((d & 0x00FF00FF) * inv >> 8) & 0x00FF00FF) + sv);
+            }
+        }
+        else if (opaqueRun && ca == 255)
+        {
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i];
+                Store(row + size_t(i) * 4, true,
+                      (((sv & 0x00FF00FF) * fGrey >> 8) & 0x00FF00FF) +
+                          (((sv & 0x0000FF00) * fGrey >> 8) & 0x0000FF00));
+            }
+        }
+        else
+        {
+            for (; i + 4 <= end; i += 4)
+                OverGrey4(source + i, row + size_t(i) * 4, ca, fGrey);
+            for (; i < end; ++i)
+            {
+                const uint32_t sv = source[i], w = 256 - (sv >> 24) * ca / 255,
+                               d = Load(row + size_t(i) * 4, true);
+                Store(row + size_t(i) * 4, true,
+                      ((((d & 0x00FF00FF) * w) + (sv & 0x00FF00FF) * fGrey) >> 8 & 0x00FF00FF) +
+                          ((((d & 0x0000FF00) * w) + (sv & 0x0000FF00) * fGrey) >> 8 & 0x0000FF00));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -143,6 +245,13 @@ bool DDImage::PlainCopyBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn
     for (int j = 0; j < s.mHeight; ++j)
     {
         uint8_t* row = PixelAt(mLockDesc, x, y + j);
+        if (wide && !skipClear && !n.indices)
+        {
+            // Every word as it is: the row of native words copied whole.
+            std::memcpy(row, n.native + size_t(s.mY + j) * size_t(n.width) + size_t(s.mX),
+                        size_t(s.mWidth) * 4);
+            continue;
+        }
         for (int i = 0; i < s.mWidth; ++i)
         {
             uint32_t v = n.At(s.mX + i, s.mY + j);
@@ -173,6 +282,18 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
     const bool grey = k[0] == k[1] && k[1] == k[2];
     const uint32_t fGrey = k[0];
 
+    if (wide && !mirror && !n.indices && (white || grey))
+    {
+        for (int j = 0; j < s.mHeight; ++j)
+        {
+            const int sy = s.mY + j;
+            const size_t first = size_t(sy) * size_t(src->width) + size_t(s.mX);
+            BlendRow32(n.native + first, rl + first, PixelAt(mLockDesc, x, y + j), s.mWidth, white, ca,
+                       fGrey);
+        }
+        UnlockSurface();
+        return true;
+    }
     for (int j = 0; j < s.mHeight; ++j)
     {
         const int sy = s.mY + j;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Kavo
 {
@@ -203,6 +204,34 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     const SurfacePixels::AddChannel channels[3] = {added.red, added.green, added.blue};
     const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
     const int step = wide ? 4 : 2;
+    if (drawMode == 0 && white && wide && !mirror && !indices)
+    {
+        // The loop below with its choices made once, and each column's source column found once.
+        thread_local std::vector<uint32_t> columns;
+        columns.resize(size_t(dest.mWidth));
+        int64_t u = uStart;
+        for (int col = 0; col < dest.mWidth; ++col, u += du)
+            columns[size_t(col)] = uint32_t(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
+        for (int row = 0; row < dest.mHeight; ++row)
+        {
+            int64_t v = vStart + row * dv;
+            int srcRow = int(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
+            const uint32_t* source = native + size_t(srcRow) * size_t(src->width);
+            uint8_t* p = PixelAt(mLockDesc, dest.mX, dest.mY + row);
+            for (int col = 0; col < dest.mWidth; ++col, p += 4)
+            {
+                const uint32_t s = source[columns[size_t(col)]], alpha = s >> 24;
+                if (alpha == 0) continue;
+                const uint32_t dvv = Load(p, true), inv = 256 - alpha;
+                uint32_t out = s;
+                for (int c = 0; c < 3; ++c)
+                    out += (((dvv & masks[c]) * inv) >> 8) & masks[c];
+                Store(p, true, out);
+            }
+        }
+        UnlockSurface();
+        return true;
+    }
     for (int row = 0; row < dest.mHeight; ++row)
     {
         int64_t v = vStart + row * dv;

@@ -107,18 +107,97 @@ void DrawModulated(Graphics* g, Image* image, int x, int y, int alpha)
     g->SetColor(saved);
 }
 
-// The planet scaled by scale about (cx, cy).
-void DrawPlanet(Graphics* g, double scale, double cx, double cy)
-{
-    Image* planet = IMAGE_MENU_PLANET;
-    if (planet == nullptr || scale <= 0.0) return;
-    int w = int(planet->GetWidth() * scale);
-    int h = int(planet->GetHeight() * scale);
-    if (w <= 0 || h <= 0) return;
-    g->DrawImageStretched(planet, int(cx - w / 2.0), int(cy - h / 2.0), w, h);
-}
+// Where the overlay and the description are drawn.
+constexpr int kOverlayY = 92;
+const Rect kDescriptionRect(552, 327, 200, 170);
+constexpr int kIdleOverlayAlpha = 128;
 
 } // namespace
+
+Rect GameChooserScreen::PlanetArea(double scale, double cx, double cy)
+{
+    Image* planet = IMAGE_MENU_PLANET;
+    if (planet == nullptr || scale <= 0.0) return Rect();
+    int w = int(planet->GetWidth() * scale);
+    int h = int(planet->GetHeight() * scale);
+    if (w <= 0 || h <= 0) return Rect();
+    return Rect(int(cx - w / 2.0), int(cy - h / 2.0), w, h);
+}
+
+Rect GameChooserScreen::PlanetAreaNow() const
+{
+    switch (mState)
+    {
+    case kZoomingIn:
+    {
+        double t = std::min(mTimer, kZoomInUnits) / kZoomInUnits;
+        return PlanetArea(t, Lerp(250, 650, t), Lerp(250, 365, t));
+    }
+    case kZoomingOut:
+    {
+        double t = std::min(mTimer, kZoomOutUnits) / kZoomOutUnits;
+        return PlanetArea(1.0 - t, Lerp(650, 250, t), Lerp(365, 250, t));
+    }
+    case kPlanetShown:
+        return PlanetArea(1.0, 650, 365);
+    default:
+        return Rect();
+    }
+}
+
+Rect GameChooserScreen::OverlayArea()
+{
+    Image* overlay = IMAGE_MAINMENU_OVERLAY;
+    if (overlay != mOverlayAreaOf)
+    {
+        mOverlayAreaOf = overlay;
+        mOverlayArea = VisibleArea(overlay);
+        mOverlayArea.mY += kOverlayY;
+    }
+    return mOverlayArea;
+}
+
+Rect GameChooserScreen::DescriptionArea(const std::string& description)
+{
+    Font* font = FONT_EXCITED;
+    if (font == nullptr || description.empty()) return Rect();
+    Graphics measure;
+    measure.SetFont(font);
+    int widest = 0;
+    const int height = measure.GetWordWrappedHeight(kDescriptionRect.mWidth, description, -1, &widest);
+    // A font height round the lines for the glyphs' outer layers, and a word wider than the
+    // rectangle as far out on either side.
+    const int pad = font->GetHeight() + std::max(0, widest - kDescriptionRect.mWidth);
+    return Rect(kDescriptionRect.mX - pad, kDescriptionRect.mY - pad, kDescriptionRect.mWidth + 2 * pad,
+                std::max(height, 0) + 2 * pad);
+}
+
+GameChooserScreen::Look GameChooserScreen::LookNow() const
+{
+    Look look;
+    look.valid = true;
+    look.state = mState;
+    look.planet = PlanetAreaNow();
+    switch (mState)
+    {
+    case kZoomingIn:
+        look.overlayAlpha = int(Lerp(kIdleOverlayAlpha, 255, std::min(mTimer, kZoomInUnits) / kZoomInUnits));
+        break;
+    case kZoomingOut:
+        look.overlayAlpha =
+            int(Lerp(255, kIdleOverlayAlpha, std::min(mTimer, kZoomOutUnits) / kZoomOutUnits));
+        break;
+    case kPlanetShown:
+        look.overlayAlpha = -1;
+        look.description = mDescription;
+        break;
+    default:
+        look.overlayAlpha = kIdleOverlayAlpha;
+        break;
+    }
+    look.name = mApp->mPlayer.GetName();
+    return look;
+}
 
 GameChooserScreen::GameChooserScreen(GameApp* app)
     : Fader(this), mApp(app), mSurveyLink(new HyperlinkWidget(kSurveyLink, this)),
@@ -306,15 +385,35 @@ void GameChooserScreen::UpdateF(float fraction)
 
 void GameChooserScreen::MarkChanges()
 {
-    // The menu moves while it opens and while the planet zooms; at rest only the hovered
-    // button's description and the player's name in the title change it (and the stars).
-    const std::string name = mApp->mPlayer.GetName();
-    if (mState == kIntro || mState == kZoomingIn || mState == kZoomingOut || mState != mShownState ||
-        mDescription != mShownDescription || name != mShownName)
+    Look look = LookNow();
+    const Look& was = mShownLook;
+    if (!was.valid || look.state == kIntro || was.state == kIntro || look.name != was.name)
+    {
         MarkDirty();
-    mShownState = mState;
-    mShownDescription = mDescription;
-    mShownName = name;
+        look.descriptionArea = DescriptionArea(look.description);
+        look.title = look.name.empty() ? std::string() : WelcomeTitle(look.name);
+    }
+    else
+    {
+        if (look.overlayAlpha != was.overlayAlpha) MarkDirtyRect(OverlayArea());
+        if (look.planet != was.planet)
+        {
+            MarkDirtyRect(was.planet);
+            MarkDirtyRect(look.planet);
+        }
+        if (look.description != was.description)
+        {
+            look.descriptionArea = DescriptionArea(look.description);
+            MarkDirtyRect(was.descriptionArea);
+            MarkDirtyRect(look.descriptionArea);
+        }
+        else
+        {
+            look.descriptionArea = was.descriptionArea;
+        }
+        look.title = was.title;
+    }
+    mShownLook = std::move(look);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -329,35 +428,19 @@ void GameChooserScreen::Draw(Graphics* g)
     g->DrawImage(IMAGE_MAINMENU_BACKGROUND, 0, 0);
     DrawStarField(mStars, g);
 
-    switch (mState)
+    const Look look = LookNow();
+    if (look.overlayAlpha < 0)
+        g->DrawImage(IMAGE_MAINMENU_OVERLAY, 0, kOverlayY);
+    else
+        DrawModulated(g, IMAGE_MAINMENU_OVERLAY, 0, kOverlayY, look.overlayAlpha);
+    if (look.planet.mWidth > 0 && IMAGE_MENU_PLANET != nullptr)
+        g->DrawImageStretched(IMAGE_MENU_PLANET, look.planet.mX, look.planet.mY, look.planet.mWidth,
+                              look.planet.mHeight);
+    if (!look.description.empty() && FONT_EXCITED != nullptr)
     {
-    case kZoomingIn:
-    {
-        double t = std::min(mTimer, kZoomInUnits) / kZoomInUnits;
-        DrawModulated(g, IMAGE_MAINMENU_OVERLAY, 0, 92, int(Lerp(128, 255, t)));
-        DrawPlanet(g, t, Lerp(250, 650, t), Lerp(250, 365, t));
-        break;
-    }
-    case kZoomingOut:
-    {
-        double t = std::min(mTimer, kZoomOutUnits) / kZoomOutUnits;
-        DrawModulated(g, IMAGE_MAINMENU_OVERLAY, 0, 92, int(Lerp(255, 128, t)));
-        DrawPlanet(g, 1.0 - t, Lerp(650, 250, t), Lerp(365, 250, t));
-        break;
-    }
-    case kPlanetShown:
-        g->DrawImage(IMAGE_MAINMENU_OVERLAY, 0, 92);
-        DrawPlanet(g, 1.0, 650, 365);
-        if (FONT_EXCITED != nullptr)
-        {
-            g->SetFont(FONT_EXCITED);
-            g->SetColor(Color(kTitleYellow[0], kTitleYellow[1], kTitleYellow[2]));
-            g->WriteWordWrapped(Rect(552, 327, 200, 170), mDescription, -1, 0);
-        }
-        break;
-    default:
-        DrawModulated(g, IMAGE_MAINMENU_OVERLAY, 0, 92, 128);
-        break;
+        g->SetFont(FONT_EXCITED);
+        g->SetColor(Color(kTitleYellow[0], kTitleYellow[1], kTitleYellow[2]));
+        g->WriteWordWrapped(kDescriptionRect, look.description, -1, 0);
     }
 
     if (mState == kIntro)
@@ -365,9 +448,11 @@ void GameChooserScreen::Draw(Graphics* g)
     else
         g->DrawImage(IMAGE_MAINMENU_FLOAT, -83, 60);
 
-    const std::string name = mApp->mPlayer.GetName();
-    DrawScreenFrame(g, mWidth, mHeight, name.empty() ? std::string() : WelcomeTitle(name),
-                    kFrameTitle | kFrameSides | kFrameBottomBubble);
+    // The welcome as the last marks set it out, unless the name changed since.
+    const std::string title = mShownLook.valid && mShownLook.name == look.name ? mShownLook.title
+                              : look.name.empty()                              ? std::string()
+                                                                               : WelcomeTitle(look.name);
+    DrawScreenFrame(g, mWidth, mHeight, title, kFrameTitle | kFrameSides | kFrameBottomBubble);
     if (mState == kIntro) DrawWhiteFlash(g, 0, 0, mWidth, mHeight, 1.0 - mTimer / kIntroUnits);
     Fader::DeferOverlay();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Rect.h"
 #include "puzzle/BoardPopupListener.h"
 #include "puzzle/Fader.h"
 #include "puzzle/TwinklingStars.h"
@@ -15,6 +16,7 @@ namespace Kavo
 class FancyButton;
 class GameApp;
 class HyperlinkWidget;
+class Image;
 
 // The main menu (screen 1): the five game modes, the challenge grid, resume, options, the top-ten
 // list, the choice of player and quit. While the mouse rests on a mode button a planet zooms in
@@ -142,17 +144,37 @@ public:
     int mShownId = 0;
     int mPendingId = 0;
     std::string mDescription;
-    // Marks the menu when what it draws changed since the last call (the stars mark their own).
+    // Marks what the menu draws differently since the last call (the stars mark their own):
+    // all of it while it opens or when the player's name changes, else the planet's old and
+    // new places, the overlay's visible area when its alpha changes and the description's.
     void MarkChanges();
-    // What the last update saw drawn: a change marks the menu.
-    int mShownState = -1;
-    std::string mShownDescription;
-    std::string mShownName;
     std::string mWeeklyResult;
     int mWeeklyPreviousBest = 0;
     int mWeeklyExtra = 0;
 
 private:
+    // What the menu draws beside the stars, the buttons and the frame.
+    struct Look
+    {
+        bool valid = false;
+        int state = kIntro;
+        int overlayAlpha = 0; // -1: drawn plainly
+        Rect planet;
+        std::string description; // written on the planet
+        Rect descriptionArea;    // where it is written
+        std::string name;
+        std::string title; // the welcome with the name
+    };
+    Look mShownLook; // as the last MarkChanges saw it
+    Image* mOverlayAreaOf = nullptr;
+    Rect mOverlayArea; // the visible part of the overlay, in the menu's coordinates
+
+    Look LookNow() const;
+    // The parts of the screen a planet scaled by scale about (cx, cy) covers.
+    static Rect PlanetArea(double scale, double cx, double cy);
+    Rect PlanetAreaNow() const;
+    Rect OverlayArea();
+    static Rect DescriptionArea(const std::string& description);
     void LayoutButtons(WidgetManager* manager);
     void ShowButtons();
     void RemoveButtons(WidgetManager* manager);

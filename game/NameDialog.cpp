@@ -74,8 +74,8 @@ bool NameDialog::IsAllowedChar(char c)
 
 void NameDialog::UpdateOkButton(const std::string& text)
 {
+    // The button's label greys while it is disabled: a change marks the button alone.
     mOkButton->SetDisabled(!IsValidName(text));
-    MarkDirty();
 }
 
 void NameDialog::AddedToManager(WidgetManager* manager)

@@ -273,6 +273,8 @@ public:
     std::optional<BoardPlayState> mShownPlayState; // the play state the buttons were last set for
     BoardLook mShownLook;                          // as MarkChanges last saw it
     BoardLook mSpareLook;                          // MarkChanges' room for the look of now
+    int mTutorialTextStep = -1;                    // the step whose text mTutorialTextArea holds
+    Rect mTutorialTextArea;                        // where that step's text draws its glyphs
 
 private:
     float AnimationSpeed() const;
@@ -295,6 +297,9 @@ private:
     void FinishSlides();
     void FinishFloatingTexts();
     void DrawTutorialBox(Graphics* g, BoardPlayState playState);
+    // The area the tutorial step's lines draw in, with a font height round them for the glyphs'
+    // outer layers (measured once a step).
+    Rect TutorialTextArea(int step);
     void DeletePopups();
     void DeletePreviousBackground();
 };

@@ -281,18 +281,20 @@ void Board::DrawPanel(Graphics* g, BoardPlayState state)
             y += font->GetLineSpacing();
         }
     }
+    // The rest lies in the panel's strip at the top, but for the segue's line.
+    if (IsLevelTransition(state) && FONT_SEGUE != nullptr)
+    {
+        std::string text = StringTable::GetString(120);
+        g->SetFont(FONT_SEGUE);
+        WriteText(g, FONT_SEGUE, Color::White, text, (mWidth - g->StringWidth(text)) / 2, 300);
+    }
+    if (!ClipMeets(g, PanelArea())) return;
     if (bonusMultiplier > 0.00001f && FONT_LABEL != nullptr)
     {
         std::string text = StringTable::GetString(118) +
                            StringTable::GetString(119, std::to_string(int(bonusMultiplier * 100.0f)));
         WriteText(g, FONT_LABEL, Color(245, 232, 85), text, kChallengeTextX,
                   kBonusBoostY + FONT_LABEL->GetAscent());
-    }
-    if (IsLevelTransition(state) && FONT_SEGUE != nullptr)
-    {
-        std::string text = StringTable::GetString(120);
-        g->SetFont(FONT_SEGUE);
-        WriteText(g, FONT_SEGUE, Color::White, text, (mWidth - g->StringWidth(text)) / 2, 300);
     }
     const int flags = LevelConfig().GeneralConfigFlags;
     if (FONT_LABEL != nullptr)
@@ -380,10 +382,31 @@ void Board::DrawTutorialBox(Graphics* g, BoardPlayState state)
     if (row.textId == 0) return;
     g->DrawImage(row.BoxImage(), row.boxX, row.boxY);
     if (FONT_LABEL == nullptr) return;
+    if (!ClipMeets(g, TutorialTextArea(step))) return; // set out and measured for nothing
     g->SetFont(FONT_LABEL);
     g->SetColor(kYellow);
     WriteWordWrapped(g, Rect(row.boxX + row.textX, row.boxY + row.textY, row.textWidth, row.textHeight),
                      StringTable::GetString(row.textId), -1, -1);
+}
+
+Rect Board::TutorialTextArea(int step)
+{
+    if (step == mTutorialTextStep) return mTutorialTextArea;
+    const TutorialRow& row = TutorialRowAt(step);
+    Font* font = FONT_LABEL;
+    if (font == nullptr) return Rect();
+    Graphics measure;
+    measure.SetFont(font);
+    measure.writeColoredString = true; // as Widget::WriteWordWrapped writes it
+    int widest = 0;
+    const int height =
+        measure.GetWordWrappedHeight(row.textWidth, StringTable::GetString(row.textId), -1, &widest);
+    // A line wider than the rectangle may reach out on either side.
+    const int pad = font->GetHeight(), over = std::max(0, widest - row.textWidth);
+    mTutorialTextStep = step;
+    mTutorialTextArea = Rect(row.boxX + row.textX - pad - over, row.boxY + row.textY - pad,
+                             row.textWidth + 2 * (pad + over), std::max(height, 0) + 2 * pad);
+    return mTutorialTextArea;
 }
 
 } // namespace Kavo

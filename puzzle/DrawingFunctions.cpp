@@ -6,11 +6,13 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "graphics/MemoryImage.h"
 #include "graphics/Transform2D.h"
 #include "puzzle/Board.h"
 #include "puzzle/ResourceIds.h"
 #include "rules/Pieces.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kavo
@@ -194,6 +196,39 @@ bool CoversOpaquely(Image* image, int width, int height)
            image->IsOpaque();
 }
 
+Rect VisibleArea(Image* image)
+{
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0) return Rect();
+    const Rect whole(0, 0, image->GetWidth(), image->GetHeight());
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    // Read only pixels that are there: the palette, or the words themselves (not rebuilt).
+    if (memory == nullptr || (!memory->IsPalettized() && memory->bits == nullptr)) return whole;
+    int left = whole.mWidth, right = -1, top = whole.mHeight, bottom = -1;
+    for (int y = 0; y < whole.mHeight; ++y)
+        for (int x = 0; x < whole.mWidth; ++x)
+            if ((memory->GetPixel(x, y) >> 24) != 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    if (right < 0) return Rect();
+    return Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+bool ClipMeets(const Graphics* g, const Rect& area)
+{
+    if (g->scaleX != 1.0f || g->scaleY != 1.0f) return true;
+    if (area.mWidth <= 0 || area.mHeight <= 0) return false;
+    // A pixel of slack for the translation's rounding.
+    const double left = area.mX + double(g->transX) - 1.0, top = area.mY + double(g->transY) - 1.0;
+    const double right = left + area.mWidth + 2.0, bottom = top + area.mHeight + 2.0;
+    const Rect& clip = g->clipRect;
+    return clip.mWidth > 0 && clip.mHeight > 0 && left < double(clip.mX) + clip.mWidth && right > clip.mX &&
+           top < double(clip.mY) + clip.mHeight && bottom > clip.mY;
+}
+
 void DrawStringCentred(Graphics* g, const std::string& text, int x, int y)
 {
     g->DrawString(text, x - g->StringWidth(text) / 2, y);
@@ -221,7 +256,9 @@ void DrawScreenFrame(Graphics* g, int width, int height, const std::string& titl
     }
     if (flags & kFrameBottomBubble)
         g->DrawImage(IMAGE_FRAME_BOTTOM_BUBBLE, 0, height - ImageHeight(IMAGE_FRAME_BOTTOM_BUBBLE));
-    if ((flags & kFrameTitle) && FONT_LABEL != nullptr)
+    // The title's line, with room for the outer layers of its glyphs.
+    if ((flags & kFrameTitle) && FONT_LABEL != nullptr &&
+        ClipMeets(g, Rect(0, 0, width, 3 * FONT_LABEL->GetHeight() + 2)))
     {
         g->SetFont(FONT_LABEL);
         g->SetColor(Color(kTitleYellow[0], kTitleYellow[1], kTitleYellow[2]));

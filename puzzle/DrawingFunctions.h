@@ -49,6 +49,14 @@ int ImageHeight(const Image* image);
 // Drawn plainly at (0, 0), the picture hides a width x height rectangle: it is at least that
 // large and every pixel of it is opaque. False for a missing picture.
 bool CoversOpaquely(Image* image, int width, int height);
+// The smallest rectangle of the picture (its own coordinates) that holds every pixel whose
+// alpha is not 0: all a draw of it at any colour and alpha can change. The whole picture when
+// its pixels cannot be read; empty for a missing or wholly transparent one.
+Rect VisibleArea(Image* image);
+// Whether a draw within area (the context's own coordinates) may change a pixel: the clip
+// meets it. Text is set out and measured before its glyphs meet the clip, so a part of a
+// picture that a small redraw misses is skipped whole.
+bool ClipMeets(const Graphics* g, const Rect& area);
 // The text in the current font and colour, its middle at x and its baseline at y.
 void DrawStringCentred(Graphics* g, const std::string& text, int x, int y);
 

@@ -208,6 +208,47 @@ TEST(SurfaceImage, AStretchOrATurnDrawnInPartsIsTheDrawMadeWhole)
     }
 }
 
+// A translucent picture blitted whole, where its runs are drawn several pixels at a time, gives
+// the pixels of the same blit made a column at a time, in white, in greys and in a colour.
+TEST(SurfaceImage, ABlitDrawnAColumnAtATimeIsTheBlitMadeWhole)
+{
+    constexpr int kWidth = 61, kHeight = 23;
+    std::vector<uint32_t> sprite(size_t(kWidth * kHeight));
+    uint32_t seed = 11;
+    for (size_t i = 0; i < sprite.size(); ++i)
+    {
+        seed = seed * 1103515245u + 12345u;
+        // Long translucent runs, broken by a few transparent and opaque pixels.
+        uint32_t alpha = (seed >> 24) % 16 == 0 ? 0 : (seed >> 24) % 16 == 1 ? 255 : 1 + (seed >> 8) % 254;
+        sprite[i] = alpha << 24 | (seed * 2654435761u >> 8);
+    }
+    const Color colors[] = {Color::White,      Color(255, 255, 255, 128), Color(255, 255, 255, 1),
+                            Color(90, 90, 90), Color(200, 200, 200, 77),  Color(250, 120, 30, 200)};
+    for (const displaytest::NamedFormat& format : displaytest::SurfaceFormats())
+    {
+        DisplayRig rig(format.format, false);
+        auto src = MakeImage(rig.Display(), kWidth, kHeight, sprite);
+        DDImage* screen = rig.Screen();
+        const Rect all(0, 0, screen->GetWidth(), screen->GetHeight());
+        for (const Color& color : colors)
+        {
+            auto background = [&]
+            {
+                for (int y = 0; y < 40; ++y)
+                    screen->FillRect(Rect(0, y, all.mWidth, 1), Color(y * 6, 255 - y * 5, (y * 37) % 256), 0);
+            };
+            background();
+            screen->Blt(src.get(), 5, 7, Rect(0, 0, kWidth, kHeight), color, 0);
+            const std::vector<uint32_t> whole = displaytest::ReadSurface(screen->GetSurface());
+            background();
+            for (int x = 0; x < kWidth; ++x)
+                screen->Blt(src.get(), 5 + x, 7, Rect(x, 0, 1, kHeight), color, 0);
+            EXPECT_TRUE(displaytest::ReadSurface(screen->GetSurface()) == whole)
+                << format.name << ", colour " << color.mRed << " " << color.mGreen << " " << color.mAlpha;
+        }
+    }
+}
+
 // Each draw with coordinates at the ends of the int range (or past them, or not numbers) leaves
 // the surface exactly as the same draw cut by hand to the surface does; one that lies wholly
 // outside leaves it untouched. (Under the sanitizers: nothing is written outside the surface.)

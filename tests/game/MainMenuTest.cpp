@@ -11,6 +11,7 @@
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
 #include "tests/game/GameTestSupport.h"
+#include "widgets/DirtyRegion.h"
 #include "widgets/HyperlinkWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -200,7 +201,7 @@ TEST_F(MainMenu, ThePlanetFollowsTheHoveredMode)
 
 // At rest (the intro over, no planet, the stars off) the menu marks nothing, so the screen stands
 // still; a shown planet takes another mode's description with the hover itself, not an update
-// later.
+// later, and only the description's place is drawn again.
 TEST_F(MainMenu, AtRestItMarksNothingAndAHoverShowsAtOnce)
 {
     Start();
@@ -219,7 +220,12 @@ TEST_F(MainMenu, AtRestItMarksNothingAndAHoverShowsAtOnce)
     ASSERT_TRUE(manager.DirtyRects().empty());
     menu->ButtonMouseLeave(GameChooserScreen::kUntimed);
     menu->ButtonMouseEnter(GameChooserScreen::kTimed);
-    EXPECT_EQ(manager.DirtyRects(), std::vector<Kavo::Rect>{Kavo::Rect(0, 0, 800, 600)});
+    // The description's place alone: round the text's rectangle (552, 327, 200 wide) on the
+    // planet, not the screen.
+    ASSERT_EQ(manager.DirtyRects().size(), 1u);
+    const Kavo::Rect marked = manager.DirtyRects().front();
+    EXPECT_TRUE(Kavo::DirtyRegion::Holds(marked, Kavo::Rect(552, 327, 200, 1)));
+    EXPECT_TRUE(Kavo::DirtyRegion::Holds(Kavo::Rect(487, 202, 313, 326), marked));
 }
 
 TEST_F(MainMenu, TheOtherButtonsActAtOnce)

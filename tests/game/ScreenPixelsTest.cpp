@@ -1,14 +1,15 @@
 // The game draws only what changed on screen and presents only the rectangles it drew; a player
 // must see, at every frame, the very pixels a whole redraw would show. A session over the game's
 // own art (its bitmap fonts and translucent pictures) is recorded: the title screen, the name
-// dialog, the main menu with a planet zooming in and out, the tutorial, the board with its hint
-// boxes, slides, explosions, floating scores and a pause, two levels ending and the second one
-// starting, the top-ten list typing its tip, the options dialog left open for 10 seconds over
-// the twinkling stars, both its translucent sliders dragged there and back, and the stars turned
-// off (on until then). It is replayed twice headless on the software road, drawn as the game
-// draws and redrawn whole at every frame; the screen image after every draw, and what the
-// presented rectangles put on a display, are the same bytes in both, and both replays end with
-// the recording's score.
+// dialog with a name typed, erased and typed again, the main menu with planets zooming in and
+// out, entered and left halfway, and the descriptions they show, the tutorial, the board with
+// its hint boxes, slides, explosions, floating scores and a pause, two levels ending and the
+// second one starting, the top-ten list typing its tip, the options dialog left open for 10
+// seconds over the twinkling stars, both its translucent sliders dragged there and back, and the
+// stars turned off (on until then). It is replayed twice headless on the software road, drawn as
+// the game draws and redrawn whole at every frame; the screen image after every draw, and what
+// the presented rectangles put on a display, are the same bytes in both, and both replays end
+// with the recording's score.
 #include "base/TextHelpers.h"
 #include "game/GameChooserScreen.h"
 #include "game/OptionsDialog.h"
@@ -141,6 +142,10 @@ void RecordSession(const std::string& demo, int& score)
     app.RunUpdates(30); // the menu's intro, then the name
     ASSERT_TRUE(app.HasDialog(TestGameApp::kNameDialog));
     app.Type("Vega");
+    for (int i = 0; i < 4; ++i)
+        app.PressKey("Backspace"); // the last one greys the OK button
+    app.RunUpdates(5);
+    app.Type("Vega");
     app.PressKey("Return");
     app.RunUpdates(10);
 
@@ -151,6 +156,14 @@ void RecordSession(const std::string& demo, int& score)
     app.RunUpdates(20); // another description at once
     syn::MouseMove(700, 60);
     app.RunUpdates(60); // the planet zooms out
+    MoveTo(app, app.mMainMenu->Button(GameChooserScreen::kMastermind));
+    app.RunUpdates(20); // a greyed button's description, the planet halfway in
+    syn::MouseMove(700, 60);
+    app.RunUpdates(50); // it zooms in to the end, then out
+    MoveTo(app, app.mMainMenu->Button(GameChooserScreen::kCrazy));
+    app.RunUpdates(80); // in again while it shrinks: out to the end, then in
+    syn::MouseMove(700, 60);
+    app.RunUpdates(60);
     app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kUntimed));
     app.RunUpdates(150); // the tutorial plays
     ASSERT_EQ(app.GetShownScreen(), TestGameApp::kTutorialScreen);
