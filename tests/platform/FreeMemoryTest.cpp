@@ -11,6 +11,10 @@
 namespace
 {
 
+// The sanitizer build replaces the C library's allocator with one that keeps freed blocks in
+// quarantine: what is measured here exists only in the plain build.
+#ifndef __SANITIZE_ADDRESS__
+
 // The process's resident memory in kilobytes, from /proc/self/status.
 long ResidentKb()
 {
@@ -42,5 +46,6 @@ TEST(FreeMemory, FreedBlocksBetweenLiveOnesLeaveTheResidentMemory)
     for (size_t i = 0; i < kBlocks; i += 10)
         EXPECT_EQ(blocks[i][kBlock - 1], 1); // the live ones keep their bytes
 }
+#endif
 
 } // namespace
