@@ -3,6 +3,7 @@
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/NativeSource.h"
 #include "display/SurfacePixels.h"
 #include "graphics/BlitGeometry.h"
 #include "platform/display/DisplaySurface.h"
@@ -183,8 +184,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
         return d == dest;
     }
     const bool wide = f.bitCount == 32;
-    const uint32_t* native = src->GetNativeAlphaData(mDDInterface);
-    const uint8_t* indices = src->IsPalettized() ? src->colorIndices.get() : nullptr;
+    const NativeSource native = NativeSource::Of(src, mDDInterface);
     // Stepped from the whole stretch's first pixel (its last, mirrored): a pixel picks the same
     // source pixel however a clip cuts the stretch.
     const int64_t du = int64_t(double(srcRect.mWidth) * 65536.0 / wholeDest.mWidth);
@@ -207,14 +207,12 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     {
         int64_t v = vStart + row * dv;
         int srcRow = int(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
-        size_t rowBase = size_t(srcRow) * size_t(src->width);
         uint8_t* p = PixelAt(mLockDesc, mirror ? dest.mX + dest.mWidth - 1 : dest.mX, dest.mY + row);
         int64_t u = uStart;
         for (int col = 0; col < dest.mWidth; ++col, u += du, p += mirror ? -step : step)
         {
             int srcCol = int(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
-            size_t i = rowBase + size_t(srcCol);
-            uint32_t s = indices ? native[indices[i]] : native[i];
+            uint32_t s = native.At(srcCol, srcRow);
             uint32_t out;
             if (drawMode == 0)
             {

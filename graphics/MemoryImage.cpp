@@ -288,6 +288,20 @@ void MemoryImage::Create(int w, int h)
     BitsChanged();
 }
 
+bool MemoryImage::IsArgbLayout(const NativeDisplay& display)
+{
+    return display.redMask == 0xFF0000 && display.greenMask == 0xFF00 && display.blueMask == 0xFF &&
+           display.redBits == 8 && display.greenBits == 8 && display.blueBits == 8 &&
+           display.redShift == 16 && display.greenShift == 8 && display.blueShift == 0;
+}
+
+bool MemoryImage::NativeIsBits(const NativeDisplay* display)
+{
+    if (nativeAlphaData || IsPalettized() || !IsOpaque()) return false;
+    if (!display) display = app ? app->GetNativeDisplay() : nullptr;
+    return !display || IsArgbLayout(*display);
+}
+
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display)
 {
     if (nativeAlphaData) return nativeAlphaData.get();
@@ -299,6 +313,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display)
         fallback.SetLayout8888();
         display = &fallback;
     }
+    if (NativeIsBits(display)) return GetBits();
 
     const uint32_t* source;
     size_t count;
@@ -426,6 +441,7 @@ void MemoryImage::PurgeBits()
     {
         if (!bits && !colorIndices) return;
         GetNativeAlphaData(app ? app->GetNativeDisplay() : nullptr);
+        if (!nativeAlphaData) return; // the native words are the bits: they stay
     }
     bits.reset();
     if (d3dData)

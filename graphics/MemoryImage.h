@@ -87,8 +87,21 @@ public:
                           const Color& color, int drawMode, bool fastStretch) override;
 
     // --- Storage ---
-    // Premultiplied words in the display's layout, cached until the next change.
+    // Premultiplied words in the display's layout, cached until the next change. In the ARGB
+    // layout an opaque image's are its bits themselves (no copy is made; see NativeIsBits).
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
+    // The native words are the bits: an opaque image in the ARGB layout, not palettised.
+    bool NativeIsBits(const NativeDisplay* display);
+    // 0xAARRGGBB, 8 bits a channel: a pixel's native word is then PremultipliedArgb of it.
+    static bool IsArgbLayout(const NativeDisplay& display);
+    // Each colour channel c of the ARGB pixel as (c (a + 1)) >> 8, the alpha kept: the native
+    // word of the pixel in the ARGB layout (an opaque pixel's is the pixel).
+    static uint32_t PremultipliedArgb(uint32_t p)
+    {
+        const uint32_t a1 = (p >> 24) + 1;
+        return (uint32_t((uint64_t(p & 0xFF0000) * a1) >> 8) & 0xFF0000) |
+               ((((p & 0xFF00) * a1) >> 8) & 0xFF00) | (((p & 0xFF) * a1) >> 8) | (p & 0xFF000000);
+    }
     // Per pixel, the length of its run of one alpha class (0, 255, other) to the row's end of
     // the run, counting itself, capped at 255. Cached.
     virtual uint8_t* GetRLAlphaData();
