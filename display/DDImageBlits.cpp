@@ -54,7 +54,7 @@ bool ClipBlit(int surfaceWidth, int surfaceHeight, const MemoryImage* src, bool 
 MemoryImage* DDImage::BlitSource(Image* srcImage)
 {
     if (!srcImage) return nullptr;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     return mDDInterface ? dynamic_cast<MemoryImage*>(srcImage) : nullptr;
 }
 

@@ -20,7 +20,7 @@ void DDImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcR
                          const Color& color, int drawMode, bool fastStretch)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     DDImage* ddSrc = dynamic_cast<DDImage*>(srcImage);
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     CommitBits();
@@ -143,7 +143,7 @@ void DDImage::StretchBltMirror(Image* srcImage, const Rect& destRect, const Rect
                                const Color& color, int drawMode, bool fastStretch)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     CommitBits();
     if (DrawsThrough3D())

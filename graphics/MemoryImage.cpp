@@ -5,9 +5,11 @@
 #include "graphics/NativeDisplay.h"
 #include "graphics/PaletteBuilder.h"
 #include "graphics/PixelBlend.h"
+#include "platform/system/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace Kavo
@@ -17,13 +19,22 @@ using PixelBlend::AlphaClass;
 
 void AlignedWordsDeleter::operator()(uint32_t* words) const
 {
-    ::operator delete[](words, std::align_val_t(64));
+    if (pageBytes)
+        platform::FreePages(words, pageBytes);
+    else
+        ::operator delete[](words, std::align_val_t(64));
 }
 
 AlignedWords AllocateAlignedWords(size_t count)
 {
-    return AlignedWords(
-        static_cast<uint32_t*>(::operator new[](count * sizeof(uint32_t), std::align_val_t(64))));
+    const size_t bytes = count * sizeof(uint32_t);
+    if (bytes >= AlignedWordsDeleter::kPageWordsBytes)
+    {
+        void* pages = platform::AllocatePages(bytes);
+        if (!pages) throw std::bad_alloc();
+        return AlignedWords(static_cast<uint32_t*>(pages), AlignedWordsDeleter{bytes});
+    }
+    return AlignedWords(static_cast<uint32_t*>(::operator new[](bytes, std::align_val_t(64))));
 }
 
 namespace
@@ -82,7 +93,12 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 {
     MemoryImage& source = const_cast<MemoryImage&>(other);
     size_t pixels = size_t(width) * size_t(height);
-    if (!source.bits && !source.colorTable)
+    pixelSource = source.pixelSource;
+    if (!source.bits && !source.colorTable && source.pixelSource)
+    {
+        // The words wait in both.
+    }
+    else if (!source.bits && !source.colorTable)
     {
         // Held only as native or 3D data: read the pixels out, copy them, and drop the
         // temporary bits again from the source.
@@ -139,9 +155,24 @@ void MemoryImage::AllocateBits()
     bits[pixels] = kGuardWord;
 }
 
+void MemoryImage::MarkDrawn()
+{
+    Image::MarkDrawn();
+    if (!bits && pixelSource) GetBits();
+}
+
 uint32_t* MemoryImage::GetBits()
 {
     if (bits) return bits.get();
+    if (pixelSource && !IsPalettized() && !nativeAlphaData)
+    {
+        if (AlignedWords words = pixelSource())
+        {
+            bits = std::move(words);
+            return bits.get();
+        }
+        pixelSource = nullptr;
+    }
     size_t pixels = size_t(width) * size_t(height);
     AllocateBits();
     uint32_t* out = bits.get();
@@ -191,6 +222,7 @@ uint32_t MemoryImage::GetPixel(int x, int y)
 
 void MemoryImage::BitsChanged()
 {
+    pixelSource = nullptr; // the words are no longer the source's
     ++bitsChangedCount;
     bitsChanged = true;
     translucentPixels = -1;
