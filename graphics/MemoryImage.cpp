@@ -5,37 +5,15 @@
 #include "graphics/NativeDisplay.h"
 #include "graphics/PaletteBuilder.h"
 #include "graphics/PixelBlend.h"
-#include "platform/system/PageMemory.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace Kavo
 {
 
 using PixelBlend::AlphaClass;
-
-void AlignedWordsDeleter::operator()(uint32_t* words) const
-{
-    if (pageBytes)
-        platform::FreePages(words, pageBytes);
-    else
-        ::operator delete[](words, std::align_val_t(64));
-}
-
-AlignedWords AllocateAlignedWords(size_t count)
-{
-    const size_t bytes = count * sizeof(uint32_t);
-    if (bytes >= AlignedWordsDeleter::kPageWordsBytes)
-    {
-        void* pages = platform::AllocatePages(bytes);
-        if (!pages) throw std::bad_alloc();
-        return AlignedWords(static_cast<uint32_t*>(pages), AlignedWordsDeleter{bytes});
-    }
-    return AlignedWords(static_cast<uint32_t*>(::operator new[](bytes, std::align_val_t(64))));
-}
 
 namespace
 {
@@ -305,6 +283,21 @@ void MemoryImage::SetBits(const uint32_t* pixels, int w, int h, bool commit)
     else
         std::memset(bits.get(), 0, count * sizeof(uint32_t));
     bits[count] = kGuardWord;
+    BitsChanged();
+    if (commit) CommitBits();
+}
+
+void MemoryImage::AdoptBits(AlignedWords words, int w, int h, bool commit)
+{
+    if (!words || !SetSize(w, h))
+    {
+        SetBits(nullptr, w, h, commit);
+        return;
+    }
+    colorTable.reset();
+    colorIndices.reset();
+    bits = std::move(words);
+    bits[size_t(width) * size_t(height)] = kGuardWord;
     BitsChanged();
     if (commit) CommitBits();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/AlignedWords.h"
 #include "graphics/Image.h"
 
 #include <cstdint>
@@ -11,17 +12,6 @@ namespace Kavo
 
 class ImageRegistry;
 class NativeDisplay;
-
-// Pixel words on 64-byte boundaries, so that row copies and vector loops run aligned. Blocks of
-// kPageWordsBytes and more are whole pages of their own, given back to the system when freed.
-struct AlignedWordsDeleter
-{
-    static constexpr size_t kPageWordsBytes = size_t(1) << 20;
-    size_t pageBytes = 0; // the size of a block of pages; 0 for one from the heap
-    void operator()(uint32_t* words) const;
-};
-using AlignedWords = std::unique_ptr<uint32_t[], AlignedWordsDeleter>;
-AlignedWords AllocateAlignedWords(size_t count);
 
 // The software image: pixels in main memory as 0xAARRGGBB words or as a 256-colour palette
 // with one index byte per pixel, plus forms derived on first use and dropped whenever the
@@ -133,6 +123,8 @@ public:
     virtual void Clear();
     // Copies w x h words (nothing when they are the image's own bits).
     virtual void SetBits(const uint32_t* pixels, int w, int h, bool commit = true);
+    // Takes over w x h words and one more (the guard word's place), as SetBits copies them.
+    void AdoptBits(AlignedWords words, int w, int h, bool commit = true);
     // Drops the pixels and sets the size; GetBits then makes them, all 0.
     virtual void Create(int w, int h);
     // The ARGB words, built from the palette, the native data or the 3D data when missing.

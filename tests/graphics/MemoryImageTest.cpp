@@ -147,6 +147,24 @@ TEST(MemoryImage, WaitingWordsComeFromThePixelSource)
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0));
 }
 
+// Decoded words are taken over as they are: no copy, the guard word after them, the alpha
+// worked out as SetBits does.
+TEST(MemoryImage, AdoptedWordsAreTheImagesWithoutACopy)
+{
+    AlignedWords words = AllocateAlignedWords(3);
+    words[0] = 0xFF000000;
+    words[1] = 0x80FFFFFF;
+    const uint32_t* at = words.get();
+    MemoryImage image;
+    image.AdoptBits(std::move(words), 2, 1);
+    EXPECT_EQ(image.bits.get(), at);
+    EXPECT_EQ(image.bits[2], MemoryImage::kGuardWord);
+    EXPECT_TRUE(image.hasAlpha);
+    EXPECT_FALSE(image.hasTrans);
+    image.AdoptBits(AlignedWords(), 3, 1); // nothing given: zero words
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(3, 0));
+}
+
 // A block of a megabyte and more is pages of its own, whole and writable to its last word.
 TEST(MemoryImage, LargeWordBlocksArePagesOfTheirOwn)
 {
