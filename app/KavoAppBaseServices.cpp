@@ -157,7 +157,7 @@ DDImage* KavoAppBase::GetImage(const std::string& path, bool commit)
     if (!file) return nullptr;
     DDImage* image = new DDImage(mDDInterface);
     image->filePath = path;
-    image->SetBits(file->bits.get(), file->width, file->height, commit);
+    image->AdoptBits(std::move(file->bits), file->width, file->height, commit);
     return image;
 }
 

@@ -1,6 +1,7 @@
 // The board's frame (bench/BoardScene.h) drawn through each road of the display and presented at
 // 800 x 600. Frame time is the real time of one frame; "cpu_ms" is the process's CPU time per
-// frame.
+// frame. The surface road is measured with its pictures purged to their display forms and as
+// the game loads them (their ARGB words).
 #include "bench/BoardScene.h"
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
@@ -64,7 +65,10 @@ struct Frame
     std::unique_ptr<Kavo::DDInterface> display;
     std::unique_ptr<benchscene::BoardScene> scene;
 
-    bool Open(const platform::PixelFormat& desktop, bool threeD, bool memoryRoad)
+    // purge: the surface road's pictures keep their display forms alone (surfaces, premultiplied
+    // native words and runs), as a manifest's "nobits" asks; otherwise their ARGB words, as the
+    // game loads them.
+    bool Open(const platform::PixelFormat& desktop, bool threeD, bool memoryRoad, bool purge = true)
     {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
         Kavo::InitTriangleRasterizerTable();
@@ -95,7 +99,7 @@ struct Frame
                 auto* image = new Kavo::DDImage(display.get());
                 image->SetBits(pixels.data(), w, h, true);
                 image->mWantSurface = true;
-                image->PurgeBits();
+                if (purge) image->PurgeBits();
                 return image;
             });
         return true;
@@ -115,9 +119,10 @@ void BM_BoardFramePresented(benchmark::State& state)
 {
     const int road = int(state.range(0));
     const bool sixteen = state.range(1) != 0;
+    const bool purge = state.range(2) != 0;
     Frame f;
     if (!f.Open(sixteen ? platform::PixelFormat::Rgb565() : platform::PixelFormat::Rgb32(), road == 2,
-                road == 0))
+                road == 0, purge))
     {
         state.SkipWithError("no display");
         f.Close();
@@ -148,15 +153,17 @@ void BM_BoardFramePresented(benchmark::State& state)
     state.SetLabel(std::string(road == 0   ? "memory road"
                                : road == 1 ? "surface road"
                                            : "3D road on ") +
-                   (road == 2 ? f.display->mRendererName : "") + (sixteen ? ", 16-bit" : ", 32-bit"));
+                   (road == 2 ? f.display->mRendererName : "") + (sixteen ? ", 16-bit" : ", 32-bit") +
+                   (road == 1 && !purge ? ", pictures as loaded" : ""));
     f.Close();
 }
 
 BENCHMARK(BM_BoardFramePresented)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 1})
+    ->Args({2, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

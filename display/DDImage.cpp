@@ -211,6 +211,7 @@ void DDImage::DeleteDDSurface()
 
 void DDImage::DiscardMemoryCopies()
 {
+    pixelSource = nullptr; // the surface holds pixels of its own
     bits.reset();
     nativeAlphaData.reset();
     rlAdditiveData.reset();
@@ -471,7 +472,7 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
 void DDImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     CommitBits();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (DrawsThrough3D())
@@ -507,7 +508,7 @@ void DDImage::BltF(Image* srcImage, float x, float y, const Rect& srcRect, const
                    const Color& color, int drawMode)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     if (DrawsThrough3D())
     {
         MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
@@ -529,7 +530,7 @@ void DDImage::BltF(Image* srcImage, float x, float y, const Rect& srcRect, const
 void DDImage::BltMirror(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     CommitBits();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src) return;

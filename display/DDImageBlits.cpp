@@ -1,8 +1,10 @@
 // The surface road's blits: plain, mirrored and additive, from the source's premultiplied
-// native pixels and run lengths, in the surface's own layout.
+// native pixels (NativeSource) in the surface's own layout.
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/NativeSource.h"
 #include "display/SurfacePixels.h"
+#include "graphics/PixelBlend.h"
 #include "platform/display/DisplaySurface.h"
 
 #include <emmintrin.h>
@@ -47,30 +49,6 @@ bool ClipBlit(int surfaceWidth, int surfaceHeight, const MemoryImage* src, bool 
     return true;
 }
 
-// The source's pixels as the blits read them: native words (premultiplied, display layout)
-// through the palette's indices or straight.
-struct NativeSource
-{
-    const uint32_t* native = nullptr;
-    const uint8_t* indices = nullptr;
-    int width = 0;
-
-    uint32_t At(int x, int y) const
-    {
-        size_t i = size_t(y) * size_t(width) + size_t(x);
-        return indices ? native[indices[i]] : native[i];
-    }
-};
-
-NativeSource NativeOf(MemoryImage* src, const NativeDisplay* display)
-{
-    NativeSource s;
-    s.native = src->GetNativeAlphaData(display);
-    s.indices = src->IsPalettized() ? src->colorIndices.get() : nullptr;
-    s.width = src->width;
-    return s;
-}
-
 // Four pixels of the rules of BlendRow32 at once, each channel in a 16-bit lane. Its sums fit
 // there: the source is premultiplied (no channel above its alpha) and fGrey is at most ca, so a
 // channel's d w + s fGrey stays below 65536, as it does in the 32-bit words of the rules.
@@ -110,63 +88,47 @@ void OverGrey4(const uint32_t* source, uint8_t* dest, uint32_t ca, uint32_t fGre
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(rb, g));
 }
 
-// One row of BlendBlt onto 32-bit words, neither mirrored nor from a palette, in white or a
-// grey (ca: the alpha, fGrey: each channel times it): the pixels of the general loop, its
-// choices made once a run.
-void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int width, bool white, uint32_t ca,
-                uint32_t fGrey)
+// One row of BlendBlt onto 32-bit words, read straight from the source's ARGB words, in white
+// or a grey: four pixels at a time where all four are translucent (white: or all opaque),
+// through `blend` (one native pixel and its alpha onto a destination) otherwise: the same bytes.
+template <class Blend>
+void BlendRowArgb32(const uint32_t* words, uint8_t* row, int width, bool white, uint32_t ca, uint32_t fGrey,
+                    const Blend& blend)
 {
     int i = 0;
-    while (i < width)
+    for (; i + 4 <= width; i += 4)
     {
-        const int run = std::clamp<int>(runs[i], 1, width - i), end = i + run;
-        const uint32_t firstAlpha = source[i] >> 24;
-        if (firstAlpha == 0)
+        uint8_t* p = row + size_t(i) * 4;
+        const uint32_t a[4] = {words[i] >> 24, words[i + 1] >> 24, words[i + 2] >> 24, words[i + 3] >> 24};
+        if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
+        if (white && (a[0] & a[1] & a[2] & a[3]) == 255)
         {
-            i = end;
+            std::memcpy(p, words + i, 16);
             continue;
         }
-        const bool opaqueRun = firstAlpha == 255;
-        if (white && opaqueRun)
+        bool translucent = true;
+        for (uint32_t alpha : a)
+            translucent = translucent && alpha - 1 < 254;
+        if (!translucent)
         {
-            std::memcpy(row + size_t(i) * 4, source + i, size_t(run) * 4);
-            i = end;
+            for (int k = 0; k < 4; ++k)
+                if (a[k] != 0)
+                    blend(p + k * 4,
+                          a[k] == 255 ? words[i + k] : MemoryImage::PremultipliedArgb(words[i + k]), a[k]);
+            continue;
         }
-        else if (white)
-        {
-            for (; i + 4 <= end; i += 4)
-                OverWhite4(source + i, row + size_t(i) * 4);
-            for (; i < end; ++i)
-            {
-                const uint32_t sv = source[i], inv = 256 - (sv >> 24), d = Load(row + size_t(i) * 4, true);
-                Store(row + size_t(i) * 4, true,
-                      (((d & 0x0000FF00) * inv >> 8) & 0x0000FF00) +
-                          (((d & 0x00FF00FF) * inv >> 8) & 0x00FF00FF) + sv);
-            }
-        }
-        else if (opaqueRun && ca == 255)
-        {
-            for (; i < end; ++i)
-            {
-                const uint32_t sv = source[i];
-                Store(row + size_t(i) * 4, true,
-                      (((sv & 0x00FF00FF) * fGrey >> 8) & 0x00FF00FF) +
-                          (((sv & 0x0000FF00) * fGrey >> 8) & 0x0000FF00));
-            }
-        }
+        const uint32_t pre[4] = {
+            MemoryImage::PremultipliedArgb(words[i]), MemoryImage::PremultipliedArgb(words[i + 1]),
+            MemoryImage::PremultipliedArgb(words[i + 2]), MemoryImage::PremultipliedArgb(words[i + 3])};
+        if (white)
+            OverWhite4(pre, p);
         else
-        {
-            for (; i + 4 <= end; i += 4)
-                OverGrey4(source + i, row + size_t(i) * 4, ca, fGrey);
-            for (; i < end; ++i)
-            {
-                const uint32_t sv = source[i], w = 256 - (sv >> 24) * ca / 255,
-                               d = Load(row + size_t(i) * 4, true);
-                Store(row + size_t(i) * 4, true,
-                      ((((d & 0x00FF00FF) * w) + (sv & 0x00FF00FF) * fGrey) >> 8 & 0x00FF00FF) +
-                          ((((d & 0x0000FF00) * w) + (sv & 0x0000FF00) * fGrey) >> 8 & 0x0000FF00));
-            }
-        }
+            OverGrey4(pre, p, ca, fGrey);
+    }
+    for (; i < width; ++i)
+    {
+        const uint32_t word = words[i], sa = word >> 24;
+        if (sa != 0) blend(row + size_t(i) * 4, sa == 255 ? word : MemoryImage::PremultipliedArgb(word), sa);
     }
 }
 
@@ -177,7 +139,7 @@ void BlendRow32(const uint32_t* source, const uint8_t* runs, uint8_t* row, int w
 MemoryImage* DDImage::BlitSource(Image* srcImage)
 {
     if (!srcImage) return nullptr;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     return mDDInterface ? dynamic_cast<MemoryImage*>(srcImage) : nullptr;
 }
 
@@ -240,15 +202,16 @@ bool DDImage::PlainCopyBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn
     BlitLock lock = LockForBlit(src, false, x, y, s);
     if (lock != BlitLock::Locked) return lock == BlitLock::Nothing;
     const bool wide = mLockDesc.format.bitCount == 32;
-    NativeSource n = NativeOf(src, mDDInterface);
+    NativeSource n = NativeSource::Of(src, mDDInterface);
     const bool skipClear = src->hasTrans;
+    // Every pixel opaque in the ARGB layout: the rows are copied as they are.
+    const bool rowsAsTheyAre = n.argb && wide && src->IsOpaque();
     for (int j = 0; j < s.mHeight; ++j)
     {
         uint8_t* row = PixelAt(mLockDesc, x, y + j);
-        if (wide && !skipClear && !n.indices)
+        if (rowsAsTheyAre)
         {
-            // Every word as it is: the row of native words copied whole.
-            std::memcpy(row, n.native + size_t(s.mY + j) * size_t(n.width) + size_t(s.mX),
+            std::memcpy(row, n.argb + size_t(s.mY + j) * size_t(n.width) + size_t(s.mX),
                         size_t(s.mWidth) * 4);
             continue;
         }
@@ -273,8 +236,9 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
     const int step = wide ? 4 : 2;
     const uint32_t spread = SpreadMaskOf(f);
     const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
-    NativeSource n = NativeOf(src, mDDInterface);
-    const uint8_t* rl = src->GetRLAlphaData();
+    NativeSource n = NativeSource::Of(src, mDDInterface);
+    // Runs of one alpha class: cached only for a source read through its cached native words.
+    const uint8_t* rl = n.argb ? nullptr : src->GetRLAlphaData();
     const bool white = color.IsWhite();
     const uint32_t ca = Byte(color.mAlpha);
     const uint32_t k[3] = {Byte(color.mRed) * ca / 255, Byte(color.mGreen) * ca / 255,
@@ -282,95 +246,102 @@ bool DDImage::BlendBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, co
     const bool grey = k[0] == k[1] && k[1] == k[2];
     const uint32_t fGrey = k[0];
 
-    if (wide && !mirror && !n.indices && (white || grey))
+    // One source pixel sv (native) of alpha sa onto p.
+    auto blend = [&](uint8_t* p, uint32_t sv, uint32_t sa)
     {
-        for (int j = 0; j < s.mHeight; ++j)
+        const bool opaque = sa == 255;
+        if (white)
         {
-            const int sy = s.mY + j;
-            const size_t first = size_t(sy) * size_t(src->width) + size_t(s.mX);
-            BlendRow32(n.native + first, rl + first, PixelAt(mLockDesc, x, y + j), s.mWidth, white, ca,
-                       fGrey);
+            if (opaque)
+            {
+                Store(p, wide, sv);
+                return;
+            }
+            uint32_t d = Load(p, wide), inv = 256 - sa, out;
+            if (wide)
+                out = (((d & 0x0000FF00) * inv >> 8) & 0x0000FF00) +
+                      (((d & 0x00FF00FF) * inv >> 8) & 0x00FF00FF) + sv;
+            else if (spread)
+                out = Fold((Spread(d, spread) * (inv >> 3) >> 5) & spread) + (sv & 0xFFFF);
+            else
+                out = (((d & masks[0]) * inv >> 8) & masks[0]) + (((d & masks[1]) * inv >> 8) & masks[1]) +
+                      (((d & masks[2]) * inv >> 8) & masks[2]) + sv;
+            Store(p, wide, out);
+            return;
         }
-        UnlockSurface();
-        return true;
-    }
+        // A modulation colour.
+        const bool scaleOnly = opaque && ca == 255;
+        const uint32_t w = 256 - sa * ca / 255;
+        uint32_t out;
+        if (grey && spread)
+        {
+            uint32_t ss = Spread(sv & 0xFFFF, spread) * (fGrey >> 3);
+            out = scaleOnly ? Fold((ss >> 5) & spread)
+                            : Fold(((ss + Spread(Load(p, false), spread) * (w >> 3)) >> 5) & spread);
+        }
+        else if (grey && wide)
+        {
+            if (scaleOnly)
+                out = (((sv & 0x00FF00FF) * fGrey >> 8) & 0x00FF00FF) +
+                      (((sv & 0x0000FF00) * fGrey >> 8) & 0x0000FF00);
+            else
+            {
+                uint32_t d = Load(p, true);
+                out = ((((d & 0x00FF00FF) * w) + (sv & 0x00FF00FF) * fGrey) >> 8 & 0x00FF00FF) +
+                      ((((d & 0x0000FF00) * w) + (sv & 0x0000FF00) * fGrey) >> 8 & 0x0000FF00);
+            }
+        }
+        else
+        {
+            uint32_t d = scaleOnly ? 0 : Load(p, wide);
+            out = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                uint32_t M = masks[c];
+                out += scaleOnly ? ((sv & M) * k[c] >> 8) & M : (((d & M) * w + (sv & M) * k[c]) >> 8) & M;
+            }
+        }
+        Store(p, wide, out);
+    };
+
     for (int j = 0; j < s.mHeight; ++j)
     {
         const int sy = s.mY + j;
-        const uint8_t* runs = rl + size_t(sy) * size_t(src->width) + size_t(s.mX);
         uint8_t* row = PixelAt(mLockDesc, x, y + j);
         auto dest = [&](int i) { return row + size_t(mirror ? s.mWidth - 1 - i : i) * size_t(step); };
+        if (n.argb && wide && !mirror && (white || grey))
+        {
+            BlendRowArgb32(n.argb + size_t(sy) * size_t(n.width) + size_t(s.mX), row, s.mWidth, white, ca,
+                           fGrey, blend);
+            continue;
+        }
+        if (n.argb)
+        {
+            // Straight from the ARGB words: transparent pixels are skipped, opaque ones are their
+            // own native words, the others premultiplied here.
+            const uint32_t* words = n.argb + size_t(sy) * size_t(n.width) + size_t(s.mX);
+            for (int i = 0; i < s.mWidth; ++i)
+            {
+                const uint32_t word = words[i], sa = word >> 24;
+                if (sa == 0) continue;
+                blend(dest(i), sa == 255 ? word : MemoryImage::PremultipliedArgb(word), sa);
+            }
+            continue;
+        }
+        const uint8_t* runs = rl + size_t(sy) * size_t(src->width) + size_t(s.mX);
         int i = 0;
         while (i < s.mWidth)
         {
-            int run = std::clamp<int>(runs[i], 1, s.mWidth - i);
-            const uint32_t first = n.At(s.mX + i, sy);
-            const uint32_t firstAlpha = first >> 24;
-            if (firstAlpha == 0)
+            const int run = std::clamp<int>(runs[i], 1, s.mWidth - i);
+            if ((n.At(s.mX + i, sy) >> 24) == 0)
             {
                 i += run;
                 continue;
             }
-            const bool opaqueRun = firstAlpha == 255;
             for (int e = i + run; i < e; ++i)
             {
-                uint32_t sv = n.At(s.mX + i, sy);
-                uint32_t sa = sv >> 24;
-                uint8_t* p = dest(i);
-                if (white)
-                {
-                    if (opaqueRun)
-                    {
-                        Store(p, wide, sv);
-                        continue;
-                    }
-                    uint32_t d = Load(p, wide), inv = 256 - sa, out;
-                    if (wide)
-                        out = (((d & 0x0000FF00) * inv >> 8) & 0x0000FF00) +
-                              (((d & 0x00FF00FF) * inv >> 8) & 0x00FF00FF) + sv;
-                    else if (spread)
-                        out = Fold((Spread(d, spread) * (inv >> 3) >> 5) & spread) + (sv & 0xFFFF);
-                    else
-                        out = (((d & masks[0]) * inv >> 8) & masks[0]) +
-                              (((d & masks[1]) * inv >> 8) & masks[1]) +
-                              (((d & masks[2]) * inv >> 8) & masks[2]) + sv;
-                    Store(p, wide, out);
-                    continue;
-                }
-                // A modulation colour.
-                const bool scaleOnly = opaqueRun && ca == 255;
-                const uint32_t w = 256 - sa * ca / 255;
-                uint32_t out;
-                if (grey && spread)
-                {
-                    uint32_t ss = Spread(sv & 0xFFFF, spread) * (fGrey >> 3);
-                    out = scaleOnly ? Fold((ss >> 5) & spread)
-                                    : Fold(((ss + Spread(Load(p, false), spread) * (w >> 3)) >> 5) & spread);
-                }
-                else if (grey && wide)
-                {
-                    if (scaleOnly)
-                        out = (((sv & 0x00FF00FF) * fGrey >> 8) & 0x00FF00FF) +
-                              (((sv & 0x0000FF00) * fGrey >> 8) & 0x0000FF00);
-                    else
-                    {
-                        uint32_t d = Load(p, true);
-                        out = ((((d & 0x00FF00FF) * w) + (sv & 0x00FF00FF) * fGrey) >> 8 & 0x00FF00FF) +
-                              ((((d & 0x0000FF00) * w) + (sv & 0x0000FF00) * fGrey) >> 8 & 0x0000FF00);
-                    }
-                }
-                else
-                {
-                    uint32_t d = scaleOnly ? 0 : Load(p, wide);
-                    out = 0;
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        uint32_t M = masks[c];
-                        out += scaleOnly ? ((sv & M) * k[c] >> 8) & M
-                                         : (((d & M) * w + (sv & M) * k[c]) >> 8) & M;
-                    }
-                }
-                Store(p, wide, out);
+                const uint32_t sv = n.At(s.mX + i, sy);
+                blend(dest(i), sv, sv >> 24);
             }
         }
     }
@@ -468,8 +439,9 @@ bool DDImage::AddBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, cons
     if (lock != BlitLock::Locked) return lock == BlitLock::Nothing;
     const platform::PixelFormat& f = mLockDesc.format;
     src->CommitBits();
-    NativeSource n = NativeOf(src, mDDInterface);
-    const uint8_t* rl = src->GetRLAdditiveData(mDDInterface);
+    NativeSource n = NativeSource::Of(src, mDDInterface);
+    // Runs of black and of other native words: cached only for a source read through them.
+    const uint8_t* rl = n.argb ? nullptr : src->GetRLAdditiveData(mDDInterface);
     const DDInterface& d = *mDDInterface;
     struct Channel
     {
@@ -484,34 +456,47 @@ bool DDImage::AddBlt(MemoryImage* src, int x, int y, const Rect& srcRectIn, cons
                                  {added.blue, Byte(color.mBlue) * ca / 255}};
     const bool wide = f.bitCount == 32;
     const int step = wide ? 4 : 2;
+    // One source pixel sv (native, not black) added onto p.
+    auto add = [&](uint8_t* p, uint32_t sv)
+    {
+        uint32_t dv = Load(p, wide), out = 0;
+        for (const Channel& c : channels)
+        {
+            const platform::PixelChannel& field = c.add.field;
+            size_t index = white ? size_t(((dv & field.mask) + (sv & field.mask)) >> field.shift)
+                                 : size_t((field.Field(sv) * c.k >> 8) + field.Field(dv));
+            out |= c.add.Saturated(index);
+        }
+        Store(p, wide, out);
+    };
     for (int j = 0; j < s.mHeight; ++j)
     {
         const int sy = s.mY + j;
-        const uint8_t* runs = rl + size_t(sy) * size_t(src->width) + size_t(s.mX);
         uint8_t* row = PixelAt(mLockDesc, x, y + j);
+        auto dest = [&](int i) { return row + size_t(mirror ? s.mWidth - 1 - i : i) * size_t(step); };
+        if (n.argb)
+        {
+            // Straight from the ARGB words, premultiplied here; black adds nothing.
+            const uint32_t* words = n.argb + size_t(sy) * size_t(n.width) + size_t(s.mX);
+            for (int i = 0; i < s.mWidth; ++i)
+            {
+                const uint32_t sv = MemoryImage::PremultipliedArgb(words[i]);
+                if ((sv & 0xFFFFFF) != 0) add(dest(i), sv);
+            }
+            continue;
+        }
+        const uint8_t* runs = rl + size_t(sy) * size_t(src->width) + size_t(s.mX);
         int i = 0;
         while (i < s.mWidth)
         {
-            int run = std::clamp<int>(runs[i], 1, s.mWidth - i);
+            const int run = std::clamp<int>(runs[i], 1, s.mWidth - i);
             if ((n.At(s.mX + i, sy) & 0xFFFFFF) == 0)
             {
                 i += run;
                 continue;
             }
             for (int e = i + run; i < e; ++i)
-            {
-                uint32_t sv = n.At(s.mX + i, sy);
-                uint8_t* p = row + size_t(mirror ? s.mWidth - 1 - i : i) * size_t(step);
-                uint32_t dv = Load(p, wide), out = 0;
-                for (const Channel& c : channels)
-                {
-                    const platform::PixelChannel& field = c.add.field;
-                    size_t index = white ? size_t(((dv & field.mask) + (sv & field.mask)) >> field.shift)
-                                         : size_t((field.Field(sv) * c.k >> 8) + field.Field(dv));
-                    out |= c.add.Saturated(index);
-                }
-                Store(p, wide, out);
-            }
+                add(dest(i), n.At(s.mX + i, sy));
         }
     }
     UnlockSurface();

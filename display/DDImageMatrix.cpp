@@ -80,7 +80,7 @@ void DDImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& matrix
                         const Color& color, int drawMode, const Rect& srcRect, bool blend)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (DrawsThrough3D())
     {
@@ -116,7 +116,7 @@ void DDImage::BltTrianglesTex(Image* srcImage, const TriVertex* triangles, int t
                               bool blend)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (DrawsThrough3D())
     {

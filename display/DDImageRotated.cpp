@@ -20,7 +20,7 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRect,
                          const Color& color, int drawMode, double angle, float cx, float cy)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     if (mNeverLock) return;
     CommitBits();
     if (DrawsThrough3D())

@@ -3,6 +3,7 @@
 #include "display/D3DInterface.h"
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
+#include "display/NativeSource.h"
 #include "display/SurfacePixels.h"
 #include "graphics/BlitGeometry.h"
 #include "platform/display/DisplaySurface.h"
@@ -20,7 +21,7 @@ void DDImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcR
                          const Color& color, int drawMode, bool fastStretch)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     DDImage* ddSrc = dynamic_cast<DDImage*>(srcImage);
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     CommitBits();
@@ -143,7 +144,7 @@ void DDImage::StretchBltMirror(Image* srcImage, const Rect& destRect, const Rect
                                const Color& color, int drawMode, bool fastStretch)
 {
     if (!srcImage) return;
-    srcImage->drawn = true;
+    srcImage->MarkDrawn();
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     CommitBits();
     if (DrawsThrough3D())
@@ -184,8 +185,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
         return d == dest;
     }
     const bool wide = f.bitCount == 32;
-    const uint32_t* native = src->GetNativeAlphaData(mDDInterface);
-    const uint8_t* indices = src->IsPalettized() ? src->colorIndices.get() : nullptr;
+    const NativeSource native = NativeSource::Of(src, mDDInterface);
     // Stepped from the whole stretch's first pixel (its last, mirrored): a pixel picks the same
     // source pixel however a clip cuts the stretch.
     const int64_t du = int64_t(double(srcRect.mWidth) * 65536.0 / wholeDest.mWidth);
@@ -204,7 +204,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     const SurfacePixels::AddChannel channels[3] = {added.red, added.green, added.blue};
     const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
     const int step = wide ? 4 : 2;
-    if (drawMode == 0 && white && wide && !mirror && !indices)
+    if (drawMode == 0 && white && wide && !mirror && !native.indices)
     {
         // The loop below with its choices made once, and each column's source column found once.
         thread_local std::vector<uint32_t> columns;
@@ -216,11 +216,15 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
         {
             int64_t v = vStart + row * dv;
             int srcRow = int(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
-            const uint32_t* source = native + size_t(srcRow) * size_t(src->width);
+            const size_t first = size_t(srcRow) * size_t(src->width);
+            const uint32_t* argb = native.argb ? native.argb + first : nullptr;
+            const uint32_t* words = native.argb ? nullptr : native.native + first;
             uint8_t* p = PixelAt(mLockDesc, dest.mX, dest.mY + row);
             for (int col = 0; col < dest.mWidth; ++col, p += 4)
             {
-                const uint32_t s = source[columns[size_t(col)]], alpha = s >> 24;
+                const uint32_t at = columns[size_t(col)];
+                const uint32_t s = argb ? MemoryImage::PremultipliedArgb(argb[at]) : words[at],
+                               alpha = s >> 24;
                 if (alpha == 0) continue;
                 const uint32_t dvv = Load(p, true), inv = 256 - alpha;
                 uint32_t out = s;
@@ -236,14 +240,12 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     {
         int64_t v = vStart + row * dv;
         int srcRow = int(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
-        size_t rowBase = size_t(srcRow) * size_t(src->width);
         uint8_t* p = PixelAt(mLockDesc, mirror ? dest.mX + dest.mWidth - 1 : dest.mX, dest.mY + row);
         int64_t u = uStart;
         for (int col = 0; col < dest.mWidth; ++col, u += du, p += mirror ? -step : step)
         {
             int srcCol = int(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
-            size_t i = rowBase + size_t(srcCol);
-            uint32_t s = indices ? native[indices[i]] : native[i];
+            uint32_t s = native.At(srcCol, srcRow);
             uint32_t out;
             if (drawMode == 0)
             {

@@ -147,7 +147,7 @@ void GameApp::Initialize()
         mStopRequested = true;
         ShowResourceError(true);
     }
-    if (!mResourceManager->LoadResources("TitleScreen") || !ExtractTitleScreenResources(mResourceManager))
+    if (!LoadTitleScreenResources())
     {
         mStopRequested = true;
         ShowResourceError(true);
@@ -216,10 +216,25 @@ void GameApp::PreShutdown()
     ProcessSafeDeleteList();
 }
 
+bool GameApp::LoadTitleScreenResources()
+{
+    return mResourceManager->LoadResources("TitleScreen") && ExtractTitleScreenResources(mResourceManager);
+}
+
+void GameApp::ReleaseTitleScreenResources()
+{
+#define KAVO_CLEAR_RESOURCE_ID(kind, id) id = {};
+    KAVO_TITLESCREEN_RESOURCES(KAVO_CLEAR_RESOURCE_ID)
+#undef KAVO_CLEAR_RESOURCE_ID
+    mResourceManager->DeleteResources("TitleScreen");
+}
+
 void GameApp::CreateScreens()
 {
-    // The title screen has handed itself to the safe-delete list.
+    // The title screen has handed itself to the safe-delete list, out of the widget manager:
+    // nothing draws its pictures any more.
     (void)mTitleScreen.release();
+    ReleaseTitleScreenResources();
 
     GameRulesConfig defaults;
     mBoard = std::make_unique<Board>(this, defaults);

@@ -94,6 +94,11 @@ public:
     virtual bool DisplayRecommends3D();
     // Builds every screen and shows the main menu (the title screen's continue button).
     virtual void CreateScreens();
+    // The title screen's pictures (the "TitleScreen" group): loaded and bound at start-up, and
+    // released with their globals once the title screen is gone, which it is for good once the
+    // other screens are built. Loading again binds them anew; false when that failed.
+    bool LoadTitleScreenResources();
+    void ReleaseTitleScreenResources();
 
     // --- Screens ---
     // Shows the screen in place of the shown one, beneath any open dialog, which stays on top

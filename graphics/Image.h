@@ -48,6 +48,9 @@ public:
     Image& operator=(const Image&) = delete;
     virtual ~Image();
 
+    // Marks the image drawn from, as every blit does with its source before it reads the pixels.
+    virtual void MarkDrawn() { drawn = true; }
+
     // --- Drawing operations (overridden by concrete images) ---
     // Vertices are offset by (tx, ty). The base fills nothing and returns false.
     virtual bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,

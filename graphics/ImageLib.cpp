@@ -1,5 +1,7 @@
 #include "graphics/ImageLib.h"
 
+#include <algorithm>
+
 #include "base/PakFile.h"
 #include "platform/files/AsciiCase.h"
 
@@ -21,7 +23,9 @@ bool Image::Allocate(int w, int h, bool clear)
     width = w;
     height = h;
     size_t n = size_t(w) * size_t(h);
-    bits.reset(clear ? new uint32_t[n]() : new uint32_t[n]);
+    bits = Kavo::AllocateAlignedWords(n + 1);
+    if (clear) std::fill_n(bits.get(), n, 0u);
+    bits[n] = 0;
     return true;
 }
 

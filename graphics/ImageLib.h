@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/AlignedWords.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +22,9 @@ class Image
 public:
     int width = 0;
     int height = 0;
-    std::unique_ptr<uint32_t[]> bits; // width x height pixels, row by row from the top
+    // width x height pixels, row by row from the top, and one word more: the software image's
+    // guard word, so that an image can take the words over as they are (MemoryImage::AdoptBits).
+    Kavo::AlignedWords bits;
 
     Image() = default;
     virtual ~Image() = default;

@@ -15,17 +15,6 @@ namespace Kavo
 
 using PixelBlend::AlphaClass;
 
-void AlignedWordsDeleter::operator()(uint32_t* words) const
-{
-    ::operator delete[](words, std::align_val_t(64));
-}
-
-AlignedWords AllocateAlignedWords(size_t count)
-{
-    return AlignedWords(
-        static_cast<uint32_t*>(::operator new[](count * sizeof(uint32_t), std::align_val_t(64))));
-}
-
 namespace
 {
 
@@ -82,7 +71,12 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 {
     MemoryImage& source = const_cast<MemoryImage&>(other);
     size_t pixels = size_t(width) * size_t(height);
-    if (!source.bits && !source.colorTable)
+    pixelSource = source.pixelSource;
+    if (!source.bits && !source.colorTable && source.pixelSource)
+    {
+        // The words wait in both.
+    }
+    else if (!source.bits && !source.colorTable)
     {
         // Held only as native or 3D data: read the pixels out, copy them, and drop the
         // temporary bits again from the source.
@@ -139,9 +133,24 @@ void MemoryImage::AllocateBits()
     bits[pixels] = kGuardWord;
 }
 
+void MemoryImage::MarkDrawn()
+{
+    Image::MarkDrawn();
+    if (!bits && pixelSource) GetBits();
+}
+
 uint32_t* MemoryImage::GetBits()
 {
     if (bits) return bits.get();
+    if (pixelSource && !IsPalettized() && !nativeAlphaData)
+    {
+        if (AlignedWords words = pixelSource())
+        {
+            bits = std::move(words);
+            return bits.get();
+        }
+        pixelSource = nullptr;
+    }
     size_t pixels = size_t(width) * size_t(height);
     AllocateBits();
     uint32_t* out = bits.get();
@@ -191,6 +200,7 @@ uint32_t MemoryImage::GetPixel(int x, int y)
 
 void MemoryImage::BitsChanged()
 {
+    pixelSource = nullptr; // the words are no longer the source's
     ++bitsChangedCount;
     bitsChanged = true;
     translucentPixels = -1;
@@ -277,6 +287,21 @@ void MemoryImage::SetBits(const uint32_t* pixels, int w, int h, bool commit)
     if (commit) CommitBits();
 }
 
+void MemoryImage::AdoptBits(AlignedWords words, int w, int h, bool commit)
+{
+    if (!words || !SetSize(w, h))
+    {
+        SetBits(nullptr, w, h, commit);
+        return;
+    }
+    colorTable.reset();
+    colorIndices.reset();
+    bits = std::move(words);
+    bits[size_t(width) * size_t(height)] = kGuardWord;
+    BitsChanged();
+    if (commit) CommitBits();
+}
+
 void MemoryImage::Create(int w, int h)
 {
     bits.reset();
@@ -286,6 +311,20 @@ void MemoryImage::Create(int w, int h)
     hasTrans = true;
     hasAlpha = true;
     BitsChanged();
+}
+
+bool MemoryImage::IsArgbLayout(const NativeDisplay& display)
+{
+    return display.redMask == 0xFF0000 && display.greenMask == 0xFF00 && display.blueMask == 0xFF &&
+           display.redBits == 8 && display.greenBits == 8 && display.blueBits == 8 &&
+           display.redShift == 16 && display.greenShift == 8 && display.blueShift == 0;
+}
+
+bool MemoryImage::NativeIsBits(const NativeDisplay* display)
+{
+    if (nativeAlphaData || IsPalettized() || !IsOpaque()) return false;
+    if (!display) display = app ? app->GetNativeDisplay() : nullptr;
+    return !display || IsArgbLayout(*display);
 }
 
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display)
@@ -299,6 +338,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display)
         fallback.SetLayout8888();
         display = &fallback;
     }
+    if (NativeIsBits(display)) return GetBits();
 
     const uint32_t* source;
     size_t count;
@@ -426,6 +466,7 @@ void MemoryImage::PurgeBits()
     {
         if (!bits && !colorIndices) return;
         GetNativeAlphaData(app ? app->GetNativeDisplay() : nullptr);
+        if (!nativeAlphaData) return; // the native words are the bits: they stay
     }
     bits.reset();
     if (d3dData)

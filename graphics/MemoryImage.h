@@ -1,8 +1,10 @@
 #pragma once
 
+#include "graphics/AlignedWords.h"
 #include "graphics/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Kavo
@@ -10,14 +12,6 @@ namespace Kavo
 
 class ImageRegistry;
 class NativeDisplay;
-
-// Pixel words on 64-byte boundaries, so that row copies and vector loops run aligned.
-struct AlignedWordsDeleter
-{
-    void operator()(uint32_t* words) const;
-};
-using AlignedWords = std::unique_ptr<uint32_t[], AlignedWordsDeleter>;
-AlignedWords AllocateAlignedWords(size_t count);
 
 // The software image: pixels in main memory as 0xAARRGGBB words or as a 256-colour palette
 // with one index byte per pixel, plus forms derived on first use and dropped whenever the
@@ -52,12 +46,20 @@ public:
     bool bitsChanged = false;                  // hasTrans and hasAlpha are stale
     int64_t translucentPixels = -1;            // alphas 1 to 254, counted by CommitBits; -1: unknown
     ImageRegistry* app = nullptr;              // the registry the image is registered with
+    // Where the words come from again while they are the ones it gave (the same words every
+    // time: width x height and the guard word, null when they cannot be had): the words of an
+    // image with a source may be dropped, and GetBits asks for them when they are next needed.
+    // Dropped by BitsChanged.
+    std::function<AlignedWords()> pixelSource;
 
     // Registers with the process-wide registry, or with the given one.
     MemoryImage();
     explicit MemoryImage(ImageRegistry* registry);
     MemoryImage(const MemoryImage& other);
     ~MemoryImage() override;
+
+    // Marked drawn, with its words back from the pixel source when they wait.
+    void MarkDrawn() override;
 
     // --- Drawing (software) ---
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
@@ -87,8 +89,21 @@ public:
                           const Color& color, int drawMode, bool fastStretch) override;
 
     // --- Storage ---
-    // Premultiplied words in the display's layout, cached until the next change.
+    // Premultiplied words in the display's layout, cached until the next change. In the ARGB
+    // layout an opaque image's are its bits themselves (no copy is made; see NativeIsBits).
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
+    // The native words are the bits: an opaque image in the ARGB layout, not palettised.
+    bool NativeIsBits(const NativeDisplay* display);
+    // 0xAARRGGBB, 8 bits a channel: a pixel's native word is then PremultipliedArgb of it.
+    static bool IsArgbLayout(const NativeDisplay& display);
+    // Each colour channel c of the ARGB pixel as (c (a + 1)) >> 8, the alpha kept: the native
+    // word of the pixel in the ARGB layout (an opaque pixel's is the pixel).
+    static uint32_t PremultipliedArgb(uint32_t p)
+    {
+        const uint32_t a1 = (p >> 24) + 1;
+        return (uint32_t((uint64_t(p & 0xFF0000) * a1) >> 8) & 0xFF0000) |
+               ((((p & 0xFF00) * a1) >> 8) & 0xFF00) | (((p & 0xFF) * a1) >> 8) | (p & 0xFF000000);
+    }
     // Per pixel, the length of its run of one alpha class (0, 255, other) to the row's end of
     // the run, counting itself, capped at 255. Cached.
     virtual uint8_t* GetRLAlphaData();
@@ -108,6 +123,8 @@ public:
     virtual void Clear();
     // Copies w x h words (nothing when they are the image's own bits).
     virtual void SetBits(const uint32_t* pixels, int w, int h, bool commit = true);
+    // Takes over w x h words and one more (the guard word's place), as SetBits copies them.
+    void AdoptBits(AlignedWords words, int w, int h, bool commit = true);
     // Drops the pixels and sets the size; GetBits then makes them, all 0.
     virtual void Create(int w, int h);
     // The ARGB words, built from the palette, the native data or the 3D data when missing.

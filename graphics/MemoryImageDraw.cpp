@@ -447,7 +447,7 @@ void MemoryImage::Blt(Image* srcImage, int x, int y, const Rect& srcRect, const 
 {
     MemoryImage* src = AsMemoryImage(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     Rect s = srcRect;
     if (!ClipBlit(this, src, x, y, s)) return;
     if (drawMode == DRAWMODE_NORMAL)
@@ -644,7 +644,7 @@ void MemoryImage::BltGlyphs(Image* srcImage, const GlyphBlit* glyphs, int count,
         Image::BltGlyphs(srcImage, glyphs, count, clip, color, drawMode);
         return;
     }
-    src->drawn = true;
+    src->MarkDrawn();
     NormalBlitter blitter(this, src, color, true);
     if (tinted && tinted->plain && tinted->width == src->width && tinted->height == src->height)
         blitter.UseTinted(*tinted, color);
@@ -783,7 +783,7 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
 {
     MemoryImage* src = AsMemoryImage(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !std::isfinite(centerX) ||
         !std::isfinite(centerY))
         return;
@@ -863,7 +863,7 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
 {
     MemoryImage* src = AsMemoryImage(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     Rect clipped;
     RectD part;
     if (!CalcStretchBltRects(destRect, clip.Intersection(Rect(0, 0, width, height)), srcRect, clipped, part))
@@ -971,7 +971,7 @@ void MemoryImage::BltMatrix(Image* srcImage, float x, float y, const Matrix3& ma
 {
     MemoryImage* src = AsMemoryImage(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     BltMatrixHelper(src, x, y, matrix, clip, color, srcRect, GetBits(), width * 4, RasterPixelFormat(),
                     blend);
     BitsChanged();
@@ -982,7 +982,7 @@ void MemoryImage::BltTrianglesTex(Image* srcImage, const TriVertex* triangles, i
 {
     MemoryImage* src = AsMemoryImage(srcImage);
     if (!src || !triangles) return;
-    src->drawn = true;
+    src->MarkDrawn();
     BltTrianglesTexHelper(src, triangles, triangleCount, clip, color, GetBits(), width * 4,
                           RasterPixelFormat(), tx, ty, blend);
     BitsChanged();

@@ -43,7 +43,7 @@ void MemoryImage::BltMirror(Image* srcImage, int x, int y, const Rect& srcRect, 
 {
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     Rect part = InsideOf(srcRect, src);
     std::unique_ptr<MemoryImage> flipped = FlippedPart(src, app, part);
     if (!flipped) return;
@@ -59,7 +59,7 @@ void MemoryImage::StretchBltMirror(Image* srcImage, const Rect& destRect, const 
 {
     MemoryImage* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src) return;
-    src->drawn = true;
+    src->MarkDrawn();
     if (InsideOf(srcRect, src) != srcRect) return; // the source rectangle must lie inside the source
     std::unique_ptr<MemoryImage> flipped = FlippedPart(src, app, srcRect);
     if (!flipped) return;

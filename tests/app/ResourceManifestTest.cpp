@@ -144,4 +144,57 @@ TEST_F(ResourceManifestTest, SurfaceImagesLiveInTheirSurface)
     EXPECT_EQ(back[1], 0xFF654321u);
 }
 
+// A picture decoded from its file alone waits for its first draw to hold its words: they are
+// decoded again then, the same words, while what the load worked out (size, alpha) stays. One
+// with an alpha file, a palette or a surface holds its pixels from the load.
+TEST_F(ResourceManifestTest, APictureFromItsFileAloneWaitsForItsFirstDraw)
+{
+    WritePng("properties/soft.png", {0x80123456, 0xFF654321, 0x00000000});
+    std::vector<uint32_t> many(300);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = 0xFF000000u | uint32_t(i * 40503u);
+    WritePng("properties/many.png", many);
+    WritePng("properties/mask.png", std::vector<uint32_t>(300, 0xFF808080));
+    std::ofstream("properties/resources.xml")
+        << "<ResourceManifest>\n"
+           "<Resources id=\"Init\">\n"
+           "  <SetDefaults path=\"properties\"/>\n"
+           "  <Image id=\"SOFT\" path=\"soft\"/>\n"
+           "  <Image id=\"MANY\" path=\"many\"/>\n"
+           "  <Image id=\"MASKED\" path=\"many\" alphaimage=\"mask\" variant=\"m\"/>\n"
+           "  <Image id=\"SURFACE\" path=\"many\" ddsurface=\"\" variant=\"s\"/>\n"
+           "</Resources>\n"
+           "</ResourceManifest>\n";
+    TestApp app;
+    app.RegistryWriteBoolean("Is3D", false);
+    app.Initialize();
+    app.LoadResourceManifest();
+    ASSERT_TRUE(app.mResourceManager->LoadResources("Init")) << app.mResourceManager->GetErrorText();
+
+    Kavo::MemoryImage* soft = app.mResourceManager->GetImageOrThrow("SOFT").GetImage();
+    EXPECT_TRUE(soft->IsPalettized()) << "three colours: held as a palette";
+    EXPECT_FALSE(soft->pixelSource);
+
+    Kavo::MemoryImage* waiting = app.mResourceManager->GetImageOrThrow("MANY").GetImage();
+    EXPECT_EQ(waiting->bits, nullptr);
+    EXPECT_EQ(waiting->width, 300);
+    EXPECT_TRUE(waiting->IsOpaque());
+    auto screen = std::make_unique<Kavo::DDImage>(app.mDDInterface);
+    screen->Create(300, 1);
+    screen->Blt(waiting, 0, 0, Kavo::Rect(0, 0, 300, 1), Kavo::Color::White, 0);
+    ASSERT_NE(waiting->bits, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(waiting->bits.get(), waiting->bits.get() + 300), many);
+    // Dropped again, they come back at the next need; changed, they are the program's own.
+    waiting->bits.reset();
+    EXPECT_EQ(waiting->GetPixel(7, 0), many[7]);
+    waiting->FillRect(Kavo::Rect(0, 0, 1, 1), Kavo::Color(1, 2, 3), 0);
+    EXPECT_FALSE(waiting->pixelSource);
+
+    for (const char* held : {"MASKED", "SURFACE"})
+    {
+        Kavo::MemoryImage* image = app.mResourceManager->GetImageOrThrow(held).GetImage();
+        EXPECT_FALSE(image->pixelSource) << held;
+    }
+}
+
 } // namespace

@@ -249,6 +249,98 @@ TEST(SurfaceImage, ABlitDrawnAColumnAtATimeIsTheBlitMadeWhole)
     }
 }
 
+// A source read straight from its ARGB words (premultiplied as they are read, runs found as the
+// blit goes) draws what the same source draws through its cached native words and runs, in every
+// layout and every blit of the surface road, and keeps no derived form: rows of long opaque,
+// transparent and translucent runs (beyond the cached runs' cap of 255), black and random pixels.
+TEST(SurfaceImage, ASourceReadStraightDrawsAsItsCachedNativeWords)
+{
+    const int w = 300, h = 8;
+    std::vector<uint32_t> sprite(size_t(w) * h);
+    uint32_t seed = 11;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const uint32_t random = (seed >> 8 & 0xFF) << 24 | (seed * 2654435761u >> 8 & 0xFFFFFF);
+            const uint32_t runs[] = {x < 270 ? 0xFF3080C0u : 0x00FFFFFFu, x < 20 ? 0u : 0x80FF8040u,
+                                     (x / 7) % 2 ? 0xFF000000u : 0x40000000u, random};
+            sprite[size_t(y) * w + size_t(x)] = runs[y % 4];
+        }
+    for (const displaytest::NamedFormat& format : displaytest::SurfaceFormats())
+    {
+        DisplayRig rig(format.format, false);
+        auto straight = MakeImage(rig.Display(), w, h, sprite);
+        auto cached = MakeImage(rig.Display(), w, h, sprite);
+        cached->PurgeBits(); // the native words and runs alone
+        ASSERT_EQ(cached->bits, nullptr) << format.name;
+        DDImage* screen = rig.Screen();
+        const Rect all(0, 0, screen->GetWidth(), screen->GetHeight());
+        const Rect part(3, 1, 290, 7);
+        const Color colours[] = {Color::White, Color(200, 150, 100), Color(128, 128, 128),
+                                 Color(255, 255, 255, 90)};
+        auto draw = [&](DDImage* src, int what, const Color& colour)
+        {
+            switch (what)
+            {
+            case 0:
+                screen->Blt(src, 5, 7, part, colour, 0);
+                break;
+            case 1:
+                screen->BltMirror(src, 5, 7, part, colour, 0);
+                break;
+            case 2:
+                screen->Blt(src, -40, 30, part, colour, 1);
+                break;
+            case 3:
+                screen->BltMirror(src, 5, 50, part, colour, 1);
+                break;
+            case 4:
+                screen->StretchBlt(src, Rect(2, 60, 397, 19), part, all, colour, 0, true);
+                break;
+            default:
+                screen->StretchBlt(src, Rect(2, 80, 203, 13), part, all, colour, 1, true);
+                break;
+            }
+        };
+        for (int what = 0; what < 6; ++what)
+            for (const Color& colour : colours)
+            {
+                screen->FillRect(all, Color(20, 40, 60), 0);
+                draw(cached.get(), what, colour);
+                const std::vector<uint32_t> expected = displaytest::ReadSurface(screen->GetSurface());
+                screen->FillRect(all, Color(20, 40, 60), 0);
+                draw(straight.get(), what, colour);
+                EXPECT_TRUE(displaytest::ReadSurface(screen->GetSurface()) == expected)
+                    << format.name << ", draw " << what << ", colour " << colour.mRed << " " << colour.mAlpha;
+            }
+        if (format.format.bitCount == 32 && format.format.redMask == 0xFF0000)
+        {
+            EXPECT_EQ(straight->nativeAlphaData, nullptr);
+            EXPECT_EQ(straight->rlAlphaData, nullptr);
+            EXPECT_EQ(straight->rlAdditiveData, nullptr);
+        }
+    }
+}
+
+// In the ARGB layout an opaque image's native words are its bits: no copy, and purging the bits
+// for the native form keeps them.
+TEST(SurfaceImage, AnOpaqueImagesNativeWordsAreItsBits)
+{
+    DisplayRig rig(platform::PixelFormat::Rgb32(), false);
+    auto opaque = MakeImage(rig.Display(), 2, 2, {0xFF102030u, 0xFFFFFFFFu, 0xFF000000u, 0xFF805020u});
+    EXPECT_EQ(opaque->GetNativeAlphaData(rig.Display()), opaque->bits.get());
+    EXPECT_EQ(opaque->nativeAlphaData, nullptr);
+    opaque->PurgeBits();
+    ASSERT_NE(opaque->bits, nullptr);
+    EXPECT_EQ(opaque->GetPixel(1, 1), 0xFF805020u);
+
+    auto soft = MakeImage(rig.Display(), 2, 1, {0xFF102030u, 0x80FF0000u});
+    const uint32_t* native = soft->GetNativeAlphaData(rig.Display());
+    EXPECT_NE(native, soft->bits.get());
+    EXPECT_EQ(native[1], 0x80800000u); // (255 x 129) >> 8
+}
+
 // Each draw with coordinates at the ends of the int range (or past them, or not numbers) leaves
 // the surface exactly as the same draw cut by hand to the surface does; one that lies wholly
 // outside leaves it untouched. (Under the sanitizers: nothing is written outside the surface.)

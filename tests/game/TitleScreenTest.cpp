@@ -125,6 +125,50 @@ TEST_F(TitleScreenTest, ADoubleOrTripleClickStartsTheGameOnceAfterTheWholeFade)
     }
 }
 
+// Once the other screens are built the title screen is gone for good, and its pictures with it:
+// the globals are null, the images deleted. Asked again, they load and bind anew.
+TEST_F(TitleScreenTest, ItsPicturesGoWithItAndLoadAgainWhenAsked)
+{
+    TestGameApp app;
+    app.StartUp();
+    ASSERT_TRUE(Ready(app));
+    struct Picture
+    {
+        Kavo::Image** global;
+        Kavo::MemoryImage* image;
+        int width, height;
+    };
+    std::vector<Picture> pictures;
+#define KAVO_NOTE_PICTURE(kind, id)                                                                          \
+    pictures.push_back({&Kavo::id, dynamic_cast<Kavo::MemoryImage*>(Kavo::id), Kavo::id->GetWidth(),         \
+                        Kavo::id->GetHeight()});
+    KAVO_TITLESCREEN_RESOURCES(KAVO_NOTE_PICTURE)
+#undef KAVO_NOTE_PICTURE
+    Kavo::Image* pieces = Kavo::IMAGE_PIECES;
+    app.Click(400, 300);
+    app.RunUpdates(40);
+    ASSERT_EQ(app.GetShownScreen(), TestGameApp::kMainMenuScreen);
+    for (const Picture& picture : pictures)
+    {
+        ASSERT_NE(picture.image, nullptr);
+        EXPECT_EQ(*picture.global, nullptr);
+        EXPECT_EQ(std::find(app.mMemoryImages.begin(), app.mMemoryImages.end(), picture.image),
+                  app.mMemoryImages.end())
+            << "still alive";
+    }
+    EXPECT_EQ(Kavo::IMAGE_PIECES, pieces) << "the game's pictures stay";
+
+    ASSERT_TRUE(app.LoadTitleScreenResources());
+    for (const Picture& picture : pictures)
+    {
+        ASSERT_NE(*picture.global, nullptr);
+        EXPECT_EQ((*picture.global)->GetWidth(), picture.width);
+        EXPECT_EQ((*picture.global)->GetHeight(), picture.height);
+    }
+    app.ReleaseTitleScreenResources();
+    EXPECT_EQ(Kavo::IMAGE_LOADER_BACKGROUND, nullptr);
+}
+
 // A splash keeps the click away for its 100 updates, however early loading ends.
 TEST_F(TitleScreenTest, OnlyTheSecondSplashShowsForItsTimeAndHoldsTheClickBack)
 {

@@ -107,6 +107,79 @@ TEST(MemoryImage, NativeDataRoundTrip)
     EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0x80C60000, 0xFF102030, 0x00000000}));
 }
 
+// Words that wait come from the pixel source when first needed, by a draw or GetBits, and again
+// after they are dropped; a copy waits too. A change makes them the image's own.
+TEST(MemoryImage, WaitingWordsComeFromThePixelSource)
+{
+    const std::vector<uint32_t> words = {0xFF102030, 0x80FF0000, 0x00000000, 0xFFFFFFFF};
+    int asked = 0;
+    MemoryImage image;
+    image.SetBits(words.data(), 2, 2);
+    image.pixelSource = [&]
+    {
+        ++asked;
+        AlignedWords out = AllocateAlignedWords(5);
+        std::copy(words.begin(), words.end(), out.get());
+        out[4] = MemoryImage::kGuardWord;
+        return out;
+    };
+    image.bits.reset();
+    MemoryImage copy(image);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(copy.bits, nullptr);
+
+    MemoryImage screen;
+    const std::vector<uint32_t> black(4, 0xFF000000);
+    screen.SetBits(black.data(), 2, 2);
+    screen.Blt(&image, 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Pixels(screen)[0], 0xFF102030u);
+    EXPECT_EQ(Pixels(image), words);
+    image.bits.reset();
+    EXPECT_EQ(image.GetPixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixels(copy), words);
+    EXPECT_EQ(asked, 3);
+
+    image.FillRect(Rect(0, 0, 1, 1), Color(0, 0, 0), 0);
+    EXPECT_FALSE(image.pixelSource);
+    image.pixelSource = [] { return AlignedWords(); }; // a source that fails: the words are zero
+    image.bits.reset();
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0));
+}
+
+// Decoded words are taken over as they are: no copy, the guard word after them, the alpha
+// worked out as SetBits does.
+TEST(MemoryImage, AdoptedWordsAreTheImagesWithoutACopy)
+{
+    AlignedWords words = AllocateAlignedWords(3);
+    words[0] = 0xFF000000;
+    words[1] = 0x80FFFFFF;
+    const uint32_t* at = words.get();
+    MemoryImage image;
+    image.AdoptBits(std::move(words), 2, 1);
+    EXPECT_EQ(image.bits.get(), at);
+    EXPECT_EQ(image.bits[2], MemoryImage::kGuardWord);
+    EXPECT_TRUE(image.hasAlpha);
+    EXPECT_FALSE(image.hasTrans);
+    image.AdoptBits(AlignedWords(), 3, 1); // nothing given: zero words
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(3, 0));
+}
+
+// A block of a megabyte and more is pages of its own, whole and writable to its last word.
+TEST(MemoryImage, LargeWordBlocksArePagesOfTheirOwn)
+{
+    for (size_t count : {size_t(1000), (size_t(1) << 18) + 1, size_t(800 * 600 + 1)})
+    {
+        AlignedWords block = AllocateAlignedWords(count);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block.get()) % 64, 0u);
+        EXPECT_EQ(block.get_deleter().pageBytes, count * 4 >= (size_t(1) << 20) ? count * 4 : 0) << count;
+        block[0] = 1;
+        block[count - 1] = MemoryImage::kGuardWord;
+        EXPECT_EQ(block[count - 1], MemoryImage::kGuardWord);
+    }
+}
+
 TEST(MemoryImage, PalettizeAndCopies)
 {
     std::vector<uint32_t> many(257);

@@ -183,7 +183,7 @@ bool DrawContactSheet(const std::string& contentDir, const std::vector<std::stri
     ImageLib::Image out;
     out.width = sheet.GetWidth();
     out.height = sheet.GetHeight();
-    out.bits = std::make_unique<uint32_t[]>(size_t(out.width) * size_t(out.height));
+    out.Allocate(out.width, out.height);
     std::copy(sheet.GetBits(), sheet.GetBits() + size_t(out.width) * size_t(out.height), out.bits.get());
     return ImageLib::WritePNG(outPath, out);
 }
