@@ -177,12 +177,13 @@ TEST_F(RegistryFile, ABatchIsOneRewriteAtItsEnd)
     EXPECT_EQ(onDisk(), store.Serialize()) << "outside a batch every change is written";
 }
 
-// A batch whose rewrite fails (here the temporary file's name is longer than a name may be)
-// leaves the old file whole; the store keeps the changes in memory and says the write failed.
+// A batch whose rewrite fails (here the temporary file's name is longer than a name may be,
+// whatever the process id it carries) leaves the old file whole; the store keeps the changes in
+// memory and says the write failed.
 TEST_F(RegistryFile, ABatchWhoseRewriteFailsLeavesTheOldFile)
 {
     std::filesystem::create_directories(folder);
-    const std::string longPath = (folder / std::string(240, 's')).string();
+    const std::string longPath = (folder / std::string(250, 's')).string();
     RegistryStore writer;
     writer.CreateKey("S");
     writer.SetValue("S", "v", platform::kRegString, "old");
