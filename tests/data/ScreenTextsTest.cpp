@@ -3,6 +3,7 @@
 // real game runs headless in the program's folder, on the way a player takes to each screen; a
 // widget is then drawn alone while its fonts write down where each text's pixels fall.
 #include "ShippedData.h"
+#include "ShippedGameTest.h"
 
 #include "base/StringTable.h"
 #include "game/AccountManagerDialog.h"
@@ -129,25 +130,10 @@ std::string Describe(const DrawnText& text)
     return out.str();
 }
 
-class ScreenTexts : public ::testing::Test
+class ScreenTexts : public ShippedGameTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::PathExists(ShippedData::GameFolder() + "main.pak"));
-        // A player's data of the test's own: no saved game or player of an earlier run.
-        mFolder = platform::CurrentFolder();
-        const char* data = std::getenv("XDG_DATA_HOME");
-        mDataHome = data != nullptr ? data : "";
-        setenv("XDG_DATA_HOME", (mFolder + scratch::FreshFolder("screentexts-") + "userdata").c_str(), 1);
-        ASSERT_TRUE(platform::SetCurrentFolder(ShippedData::GameFolder()));
-        ASSERT_TRUE(Kavo::StringTable::LoadFile(ShippedData::SourceData() + "properties/strings.txt"));
-    }
-    void TearDown() override
-    {
-        platform::SetCurrentFolder(mFolder);
-        setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    }
+    ScreenTexts() : ShippedGameTest("screentexts-") {}
 
     // A stored player (none for an empty name), then started to the main menu.
     static void Start(TestGameApp& app, const std::string& name, int topLevel = 0)
@@ -229,8 +215,6 @@ protected:
     }
 
     platform::FakeClock clock;
-    std::string mFolder;
-    std::string mDataHome;
 };
 
 TEST_F(ScreenTexts, TheNameDialogsTextsStayInsideItsRim)

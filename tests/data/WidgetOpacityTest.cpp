@@ -6,6 +6,7 @@
 // a white screen: one that answers yes draws the same pixels over both, one that answers no lets
 // the screen show somewhere.
 #include "ShippedData.h"
+#include "ShippedGameTest.h"
 
 #include "base/StringTable.h"
 #include "game/AccountManagerDialog.h"
@@ -80,24 +81,10 @@ std::vector<uint32_t> DrawnOver(Widget* widget, uint32_t argb)
     return pixels;
 }
 
-class WidgetOpacity : public ::testing::Test
+class WidgetOpacity : public ShippedGameTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::PathExists(ShippedData::GameFolder() + "main.pak"));
-        mFolder = platform::CurrentFolder();
-        const char* data = std::getenv("XDG_DATA_HOME");
-        mDataHome = data != nullptr ? data : "";
-        setenv("XDG_DATA_HOME", (mFolder + scratch::FreshFolder("opacity-") + "userdata").c_str(), 1);
-        ASSERT_TRUE(platform::SetCurrentFolder(ShippedData::GameFolder()));
-        ASSERT_TRUE(Kavo::StringTable::LoadFile(ShippedData::SourceData() + "properties/strings.txt"));
-    }
-    void TearDown() override
-    {
-        platform::SetCurrentFolder(mFolder);
-        setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
-    }
+    WidgetOpacity() : ShippedGameTest("opacity-") {}
 
     // Every widget in the manager's tree, shown or not, answers as it draws now.
     void CheckEveryWidget(TestGameApp& app, const std::string& where)
@@ -135,8 +122,6 @@ protected:
     }
 
     platform::FakeClock clock;
-    std::string mFolder;
-    std::string mDataHome;
     std::set<std::type_index> mSeen;
     std::set<std::type_index> mOpaque;
 };
