@@ -29,13 +29,7 @@ if [ -z "${KAVO_VIRTUAL_DESKTOP:-}" ]; then
     exit 0
 fi
 if [ "$wm" != none ]; then
-    "$wm" >/dev/null 2>&1 &
-    wm_pid=$!
+    wm_pid=$("$(dirname "$0")/../start-window-manager.sh" "$wm")
     trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
-    # Until it manages the screen.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
 fi
 env SDL_VIDEODRIVER=x11 "$@"

@@ -63,12 +63,7 @@ finish() {
 trap finish EXIT
 
 if [ "$wm" != none ]; then
-    "$wm" >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
+    wm_pid=$("$(dirname "$0")/../start-window-manager.sh" "$wm") || exit 1
 fi
 
 # The game, a new player, full screen (as it starts).
