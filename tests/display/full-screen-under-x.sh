@@ -208,18 +208,19 @@ held)
     shot end
     ;;
 rest)
-    # Set while the game is connected: the server forgets its settings once no client is left.
-    xset s 4 0
-    xdotool key alt+Return
-    wait_switches $((started + 1))
-    # The title still until the rest: its badge has filled (a slow build takes a while).
+    # The title still before the rest can begin: its badge has filled (a slow build takes a
+    # while, and a rest would hold the badge half filled until the next key).
     import -window "$(game_window)" "$shots/settling-a.png"
-    for _ in $(seq 30); do
+    for _ in $(seq 60); do
         sleep 0.5
         import -window "$(game_window)" "$shots/settling-b.png"
         compare -metric AE "$shots/settling-a.png" "$shots/settling-b.png" null: >/dev/null 2>&1 && break
         mv "$shots/settling-b.png" "$shots/settling-a.png"
     done
+    # Set while the game is connected: the server forgets its settings once no client is left.
+    xset s 4 0
+    xdotool key alt+Return
+    wait_switches $((started + 1))
     for _ in $(seq 150); do
         grep -a -q 'Resting: the desktop is idle' "$log" && break
         sleep 0.1
