@@ -159,17 +159,7 @@ Rect GameChooserScreen::OverlayArea()
 
 Rect GameChooserScreen::DescriptionArea(const std::string& description)
 {
-    Font* font = FONT_EXCITED;
-    if (font == nullptr || description.empty()) return Rect();
-    Graphics measure;
-    measure.SetFont(font);
-    int widest = 0;
-    const int height = measure.GetWordWrappedHeight(kDescriptionRect.mWidth, description, -1, &widest);
-    // A font height round the lines for the glyphs' outer layers, and a word wider than the
-    // rectangle as far out on either side.
-    const int pad = font->GetHeight() + std::max(0, widest - kDescriptionRect.mWidth);
-    return Rect(kDescriptionRect.mX - pad, kDescriptionRect.mY - pad, kDescriptionRect.mWidth + 2 * pad,
-                std::max(height, 0) + 2 * pad);
+    return WordWrappedArea(FONT_EXCITED, kDescriptionRect, description, false);
 }
 
 GameChooserScreen::Look GameChooserScreen::LookNow() const

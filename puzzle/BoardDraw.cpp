@@ -393,19 +393,11 @@ Rect Board::TutorialTextArea(int step)
 {
     if (step == mTutorialTextStep) return mTutorialTextArea;
     const TutorialRow& row = TutorialRowAt(step);
-    Font* font = FONT_LABEL;
-    if (font == nullptr) return Rect();
-    Graphics measure;
-    measure.SetFont(font);
-    measure.writeColoredString = true; // as Widget::WriteWordWrapped writes it
-    int widest = 0;
-    const int height =
-        measure.GetWordWrappedHeight(row.textWidth, StringTable::GetString(row.textId), -1, &widest);
-    // A line wider than the rectangle may reach out on either side.
-    const int pad = font->GetHeight(), over = std::max(0, widest - row.textWidth);
+    // Measured as Widget::WriteWordWrapped writes it.
     mTutorialTextStep = step;
-    mTutorialTextArea = Rect(row.boxX + row.textX - pad - over, row.boxY + row.textY - pad,
-                             row.textWidth + 2 * (pad + over), std::max(height, 0) + 2 * pad);
+    mTutorialTextArea = WordWrappedArea(
+        FONT_LABEL, Rect(row.boxX + row.textX, row.boxY + row.textY, row.textWidth, row.textHeight),
+        StringTable::GetString(row.textId), true);
     return mTutorialTextArea;
 }
 

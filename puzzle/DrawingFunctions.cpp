@@ -229,6 +229,18 @@ bool ClipMeets(const Graphics* g, const Rect& area)
            top < double(clip.mY) + clip.mHeight && bottom > clip.mY;
 }
 
+Rect WordWrappedArea(Font* font, const Rect& box, const std::string& text, bool colored)
+{
+    if (font == nullptr || text.empty()) return Rect();
+    Graphics measure;
+    measure.SetFont(font);
+    measure.writeColoredString = colored;
+    int widest = 0;
+    const int height = measure.GetWordWrappedHeight(box.mWidth, text, -1, &widest);
+    const int pad = font->GetHeight() + std::max(0, widest - box.mWidth);
+    return Rect(box.mX - pad, box.mY - pad, box.mWidth + 2 * pad, std::max(height, 0) + 2 * pad);
+}
+
 void DrawStringCentred(Graphics* g, const std::string& text, int x, int y)
 {
     g->DrawString(text, x - g->StringWidth(text) / 2, y);

@@ -13,6 +13,7 @@
 namespace Kavo
 {
 
+class Font;
 class Graphics;
 class Image;
 
@@ -57,6 +58,11 @@ Rect VisibleArea(Image* image);
 // meets it. Text is set out and measured before its glyphs meet the clip, so a part of a
 // picture that a small redraw misses is skipped whole.
 bool ClipMeets(const Graphics* g, const Rect& area);
+// Where text word-wrapped into box in the font may draw its glyphs: a font height round its
+// lines for their outer layers, and a word wider than the box as far out on every side.
+// colored: measured as text with colour codes (a widget's WriteWordWrapped). Empty for no font
+// or no text.
+Rect WordWrappedArea(Font* font, const Rect& box, const std::string& text, bool colored);
 // The text in the current font and colour, its middle at x and its baseline at y.
 void DrawStringCentred(Graphics* g, const std::string& text, int x, int y);
 
