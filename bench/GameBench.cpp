@@ -1,14 +1,9 @@
 // The game application with the game's own data (the program's folder: main.pak and the loose
 // files beside it), headless: how long it takes to show the title screen, how long the "Game"
 // group takes to load, and how much memory the program holds while a level is played.
-#include "base/PakFile.h"
-#include "base/PakInterface.h"
 #include "base/StringTable.h"
-#include "game/GameApp.h"
+#include "bench/BenchGameApp.h"
 #include "media/ResourceManager.h"
-#include "platform/files/Files.h"
-#include "platform/files/Registry.h"
-#include "platform/system/Clock.h"
 #include "puzzle/Board.h"
 #include "puzzle/ResourceIds.h"
 
@@ -23,67 +18,7 @@
 namespace
 {
 
-const std::string kGameFolder = std::string(KAVO_BINARY_DIR) + "/game/";
-
-// The settings in memory; a base, so that they outlive the application, whose destructor writes
-// the player and the scores.
-struct MemorySettings
-{
-    platform::RegistryStore mStore;
-};
-
-// The game as the program makes it, but windowed, without the single-instance guard, with
-// settings in memory and its per-user data in a scratch folder.
-class BenchGameApp : public MemorySettings, public Kavo::GameApp
-{
-public:
-    BenchGameApp()
-    {
-        static bool environment = []
-        {
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-            setenv("SDL_AUDIODRIVER", "dummy", 0);
-            setenv("XDG_DATA_HOME", "/tmp/kavo-bench-userdata", 1);
-            return true;
-        }();
-        (void)environment;
-        mIsWindowed = true;
-        mOnlyAllowOneCopyToRun = false;
-        mLoadingThreadEnabled = false;
-        SetRegistryStore(&mStore);
-    }
-    ~BenchGameApp() override { Shutdown(); }
-
-    bool ChangeDirHook(const std::string&) override
-    {
-        platform::SetCurrentFolder(kGameFolder);
-        return true;
-    }
-    // The game's data is there when its resource manifest is, in the archive or beside it.
-    static bool HasGameData()
-    {
-        std::string manifest;
-        const std::string folder = platform::CurrentFolder();
-        platform::SetCurrentFolder(kGameFolder);
-        Kavo::GetProcessPakInterface().LoadPakIndex("main.pak");
-        bool found = Kavo::PakReadWholeFile("properties\\resources.xml", manifest);
-        platform::SetCurrentFolder(folder);
-        return found;
-    }
-
-    void RunUpdates(int n)
-    {
-        int target = mUpdateCount + n;
-        for (int guard = 0; mUpdateCount < target && !mShutdown && guard < 1000000; ++guard)
-            UpdateAppStep(nullptr);
-    }
-    void FinishLoading()
-    {
-        StartLoadingThread();
-        if (mLoadingThread.joinable()) mLoadingThread.join();
-        RunUpdates(2);
-    }
-};
+using benchgame::BenchGameApp;
 
 // Resident memory of the process in megabytes.
 double ResidentMegabytes()
