@@ -45,6 +45,10 @@
 # counted); drivers.txt gives the rate each chain kept within the measured window. Three
 # screenshots are taken 0.6 s apart at the end of each active case, the driver still running.
 #
+# With KAVO_MEASURE_PROFILE=1 each case of the game is also profiled over its window with
+# perf record (<build folder>/measure-game/<setting>-<run>-<case>.perf.data), for a look at where
+# its time goes; the sampling costs time too, so such a run's figures are not for the table.
+#
 # Each case is measured over $KAVO_MEASURE_SECONDS s (10) after $KAVO_SETTLE_SECONDS s (3) on
 # it: the processor time of every thread (nanoseconds, /proc/<pid>/task/*/schedstat; the clock
 # ticks of /proc/<pid>/stat when a thread began or ended meanwhile) as a share of one core, and
@@ -154,7 +158,7 @@ if [ -z "${KAVO_MEASURE_DISPLAY:-}" ]; then
 fi
 
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.chain
+rm -f "$out"/*.png "$out"/*.log "$out"/*.chain "$out"/*.perf.data
 results=$out/results.txt
 drivers=$out/drivers.txt
 : >"$results"
@@ -204,10 +208,17 @@ stop() {
 # window is over (prefix-1.png to prefix-3.png; the driver of an active case still runs, and the
 # X server's work on them does not hold up its pointer within the window).
 measure() {
-    local a b start end shots=${1:-} i
+    local a b start end shots=${1:-} profile=${2:-${1:-}} i
     start=$(date +%s.%N)
     a=$(cputime "$pid")
-    sleep "$measureSeconds"
+    if [ -n "${KAVO_MEASURE_PROFILE:-}" ] && [ -n "$profile" ]; then
+        # A profile of the window, to read with perf report -i <file> (the sampling costs the
+        # program some time too: these figures are not for the table).
+        perf record -q -F "${KAVO_MEASURE_PROFILE_HZ:-999}" -g -p "$pid" -o "$profile.perf.data" -- sleep "$measureSeconds" >/dev/null 2>&1 ||
+            sleep "$measureSeconds"
+    else
+        sleep "$measureSeconds"
+    fi
     b=$(cputime "$pid")
     end=$(date +%s.%N)
     echo "$start $end" >"$scratch/window"
@@ -485,7 +496,7 @@ runGame() {
             sleep "$((settleSeconds + measureSeconds))"
         else
             sleep "$settleSeconds"
-            figure=$(measure "$([ -z "$still" ] && echo "$prefix-$case")" | tr ' ' ':')
+            figure=$(measure "$([ -z "$still" ] && echo "$prefix-$case")" "$prefix-$case" | tr ' ' ':')
         fi
         if [ -n "$still" ]; then
             shot "$prefix-$case.png" || true
