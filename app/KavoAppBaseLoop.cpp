@@ -369,7 +369,12 @@ bool KavoAppBase::DrawOrSleep(const FramePacing& pacing, bool allowSleep, uint32
     if (!allowSleep) return false;
     ++mSleepCount;
     const uint32_t before = Now();
-    platform::WaitForMessage(uint32_t(sleepMs));
+    // Between two frames what the desktop sends waits for the next pass, which takes it before
+    // the update it would reach anyway; a rest of several updates ends with it.
+    if (batch > 1)
+        platform::WaitForMessage(uint32_t(sleepMs));
+    else
+        platform::SleepPastMessages(uint32_t(sleepMs));
     slept = std::min(uint32_t(sleepMs), Now() - before);
     if (batch > 1) RunDueUpdates(pacing.frameMs, pacing.fraction, batch);
     return true;

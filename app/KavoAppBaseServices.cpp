@@ -99,6 +99,13 @@ void KavoAppBase::WakeCursorThread(bool always)
     if (!always && x == mCursorWakeX && y == mCursorWakeY) return;
     mCursorWakeX = x;
     mCursorWakeY = y;
+    // While the desktop draws the pointer the thread would only keep its place for the next
+    // present: kept here, and the thread sleeps on.
+    if (!always && mDDInterface && mDDInterface->mCursorImage.load() == nullptr)
+    {
+        mDDInterface->SetPendingCursorPos(x, y);
+        return;
+    }
     mCursorWakeCount.fetch_add(1);
     mCursorWakeCount.notify_all();
 }

@@ -605,6 +605,12 @@ void WaitForMessage(uint32_t ms)
     if (!ConnectionHasInput(display, int(std::min<uint32_t>(ms, INT_MAX)))) gLastCheck = SteadyClock::now();
 }
 
+void SleepPastMessages(uint32_t ms)
+{
+    if (Display* display = XDisplayOf(MainWindowIfShown())) XFlush(display);
+    Clock::Get().Sleep(ms);
+}
+
 void PostMessage(WindowId window, uint32_t message, uint64_t wParam, int64_t lParam)
 {
     Message m{window, message, wParam, lParam, Clock::Get().Ticks()};

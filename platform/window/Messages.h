@@ -168,6 +168,9 @@ bool PeekMessage(Message& message);
 // message already waits. Under a test's clock, or without a shown main window, it sleeps ms
 // on the clock instead. Main thread.
 void WaitForMessage(uint32_t ms);
+// Sleeps ms milliseconds on the clock whatever arrives meanwhile (it waits for PeekMessage), once
+// what the program asked of the desktop has gone out. Main thread.
+void SleepPastMessages(uint32_t ms);
 // Queues a message for PeekMessage; any thread.
 void PostMessage(WindowId window, uint32_t message, uint64_t wParam = 0, int64_t lParam = 0);
 // A message number of its own for a name, 0xC000 or above; the same name gives the same number.
