@@ -10,8 +10,9 @@ packages=(
     clang-format
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    # window, input, presentation, the desktop's idle time (platform/)
-    libsdl2-dev libx11-dev libxss-dev
+    # window, input, presentation (the picture shared with the X server), the desktop's idle
+    # time (platform/)
+    libsdl2-dev libx11-dev libxss-dev libxext-dev
     # a virtual display to run the program headless; the crash windows' tests on it, without and
     # with a window manager (xprop tells when it has taken the screen, XTEST types the keys); the
     # real program driven on it (xdotool's keys and clicks, ImageMagick's import takes the window

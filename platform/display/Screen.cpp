@@ -2,6 +2,7 @@
 
 #include "platform/display/RowConverter.h"
 #include "platform/display/ScreenScaler.h"
+#include "platform/display/SharedWindowImage.h"
 #include "platform/window/SdlDesktop.h"
 #include "platform/window/Window.h"
 
@@ -31,6 +32,41 @@ ScreenScaler& Scaler()
 {
     static ScreenScaler scaler;
     return scaler;
+}
+
+// Never destroyed: at the program's end the desktop's connection it was made on is gone.
+SharedWindowImage& SharedImage()
+{
+    static auto* image = new SharedWindowImage;
+    return *image;
+}
+
+// What the surface road draws the window's picture into: the memory shared with the X server
+// where it can be had (a picture made anew is drawn whole), the window's own SDL surface
+// elsewhere.
+SDL_Surface* WindowPicture(SDL_Window* window)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (SDL_Surface* shared = SharedImage().For(window, width, height))
+    {
+        if (SharedImage().MadeAnew()) detail::GetDesktop().shownSurface = nullptr;
+        return shared;
+    }
+    return SDL_GetWindowSurface(window);
+}
+
+// Shows the rectangles of the window's picture s (all of it when none are given).
+bool ShowWindowPicture(SDL_Window* window, SDL_Surface* s, const std::vector<SDL_Rect>& rects)
+{
+    if (s == SharedImage().Shown())
+    {
+        const SDL_Rect whole{0, 0, s->w, s->h};
+        return rects.empty() ? SharedImage().Show(&whole, 1)
+                             : SharedImage().Show(rects.data(), int(rects.size()));
+    }
+    if (rects.empty()) return SDL_UpdateWindowSurface(window) == 0;
+    return SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size())) == 0;
 }
 
 // Where a screen of width x height lands in an area of areaWidth x areaHeight, kept in shape, as
@@ -110,7 +146,7 @@ void FillBars(SDL_Surface* s, const SDL_Rect& v, std::vector<SDL_Rect>& shown)
 bool PresentToSurface(const ScreenImage& image, const std::vector<SurfaceRect>& changed)
 {
     detail::Desktop& d = detail::GetDesktop();
-    SDL_Surface* s = SDL_GetWindowSurface(d.window);
+    SDL_Surface* s = WindowPicture(d.window);
     if (!s || s->w <= 0 || s->h <= 0) return false;
     const bool fresh = s != d.shownSurface || s->w != d.shownWidth || s->h != d.shownHeight ||
                        image.width != d.screenWidth || image.height != d.screenHeight;
@@ -200,9 +236,9 @@ bool PresentToSurface(const ScreenImage& image, const std::vector<SurfaceRect>& 
         }
         shown.push_back(to);
     }
-    if (fresh) return SDL_UpdateWindowSurface(d.window) == 0;
+    if (fresh) return ShowWindowPicture(d.window, s, {});
     if (shown.empty()) return true;
-    return SDL_UpdateWindowSurfaceRects(d.window, shown.data(), int(shown.size())) == 0;
+    return ShowWindowPicture(d.window, s, shown);
 }
 
 // The renderer road: the window drawn whole from a texture of the screen image.
@@ -290,6 +326,7 @@ bool OpenScreen(ScreenRoad road, bool vsync, std::string& error)
         }
         ++d.rendererGeneration;
         ++d.renderersMade;
+        SharedImage().Release(); // the renderer draws the window from now on
         d.rendererVSync = vsync;
         d.shownSurface = nullptr; // the renderer draws the window from now on
     }
@@ -313,6 +350,7 @@ void CloseScreen()
     d.screenWidth = d.screenHeight = 0;
     d.shownSurface = nullptr; // drawn whole by the next present
     ++d.rendererGeneration;   // every texture of the renderer is gone with it
+    SharedImage().Release();  // made again for the window the next present finds
 }
 
 bool ScreenHasRenderer()
@@ -359,7 +397,7 @@ bool ReadShownScreen(std::vector<uint32_t>& argb, int& width, int& height)
     detail::Desktop& d = detail::GetDesktop();
     if (!d.window || (d.renderer && ScreenRendererName() != "software")) return false;
     if (!d.renderer && !d.shownSurface) return false; // nothing shown yet
-    SDL_Surface* shown = SDL_GetWindowSurface(d.window);
+    SDL_Surface* shown = SharedImage().Shown() ? SharedImage().Shown() : SDL_GetWindowSurface(d.window);
     if (!shown || shown->w <= 0 || shown->h <= 0) return false;
     std::vector<uint32_t> out(size_t(shown->w) * size_t(shown->h));
     if (SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The main window's picture in memory the X server shares (MIT-SHM): the surface road writes the
+// screen into it and shows rectangles of it, each shown with one request and no wait for the
+// server's answer. The server reads the memory after the request, so the picture is not written
+// again until the server has said it has read it (an event that comes with the program's other
+// events; a wait for it only when it has not come yet). Where it cannot be had (not an X11
+// desktop, no shared memory, a server on another machine, pixels other than 32-bit 0x??RRGGBB)
+// the window's own SDL surface is used instead. Main thread only.
+namespace platform
+{
+
+class SharedWindowImage
+{
+public:
+    SharedWindowImage() = default;
+    ~SharedWindowImage();
+    SharedWindowImage(const SharedWindowImage&) = delete;
+    SharedWindowImage& operator=(const SharedWindowImage&) = delete;
+
+    // The picture of window at width x height, ready to be written (the server has read what
+    // was shown of it), as a surface of 32-bit 0x??RRGGBB pixels over the shared memory; made
+    // anew when the window, its X11 window or the size changed. Null where it cannot be had.
+    SDL_Surface* For(SDL_Window* window, int width, int height);
+    // Whether the last For made the picture anew (its pixels then hold nothing shown yet).
+    bool MadeAnew() const { return mMadeAnew; }
+    // Shows the rectangles of the picture in the window. False when there is none.
+    bool Show(const SDL_Rect* rects, int count);
+    // The picture the window was last shown from (null when none), for reading it back.
+    SDL_Surface* Shown() const { return mSurface; }
+    // Gives the picture and its shared memory back.
+    void Release();
+
+private:
+    bool Make(SDL_Window* window, int width, int height);
+    void WaitUntilRead();
+
+    void* mDisplay = nullptr;  // Display*
+    unsigned long mWindow = 0; // the X11 window shown into
+    SDL_Window* mSdlWindow = nullptr;
+    void* mGc = nullptr;    // GC
+    void* mImage = nullptr; // XImage*
+    void* mShm = nullptr;   // XShmSegmentInfo*
+    bool mAttached = false; // the server has the memory
+    int mShmId = -1;
+    void* mShmAddress = nullptr;
+    SDL_Surface* mSurface = nullptr;
+    unsigned long mShownSerial = 0; // the request of the last rectangle shown
+    bool mUnread = false;           // the server may not have read it yet
+    bool mMadeAnew = false;
+    // A window where the picture could not be made is not tried again.
+    unsigned long mRefusedWindow = 0;
+};
+
+} // namespace platform
