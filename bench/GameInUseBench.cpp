@@ -3,7 +3,8 @@
 // moves it on a desktop. Each iteration is one update and the frame drawn and presented after it,
 // a 60th of a second of the game; "core_percent" is the processor time of all the program's
 // threads per iteration as a share of one core at 60 frames a second (what the frames cost, not
-// the desktop's part: no X server here). The cases:
+// the desktop's part: no X server here), "main_percent" the main thread's alone, "drawn_px" the
+// pixels drawn a frame. The cases:
 //   0 menu still       the main menu, twinkling stars on, the pointer in an empty corner
 //   1 menu sweep       the pointer over the six mode buttons, 8 px a frame, from the empty space
 //                      right of the column across a button and back, then the next one: planets
@@ -15,6 +16,7 @@
 #include "bench/BenchGameApp.h"
 #include "platform/system/FakeClock.h"
 #include "platform/window/Messages.h"
+#include "widgets/WidgetManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +148,7 @@ void BM_GameInUse(benchmark::State& state)
     else
         app->ToMenu();
     long i = 0;
-    double mainCpu = 0;
+    double mainCpu = 0, drawn = 0;
     const double cpu = ProcessSeconds();
     for (auto _ : state)
     {
@@ -166,11 +168,14 @@ void BM_GameInUse(benchmark::State& state)
         app->Frame();
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
         mainCpu += double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+        for (const Kavo::Rect& rect : app->mWidgetManager->DrawnRects())
+            drawn += double(rect.mWidth) * double(rect.mHeight);
         ++i;
     }
     const double used = ProcessSeconds() - cpu;
     state.counters["core_percent"] = i > 0 ? used / double(i) * 60.0 * 100.0 : 0.0;
     state.counters["main_percent"] = i > 0 ? mainCpu / double(i) * 60.0 * 100.0 : 0.0;
+    state.counters["drawn_px"] = i > 0 ? drawn / double(i) : 0.0;
     state.counters["screen"] = app->GetShownScreen();
 }
 BENCHMARK(BM_GameInUse)->DenseRange(kMenuStill, kDialog)->Iterations(1200)->Unit(benchmark::kMicrosecond);

@@ -165,7 +165,8 @@ bool WidgetManager::DrawScreen()
             area = area.Intersection(bounds);
         std::erase_if(region, [](const Rect& area) { return area.mWidth <= 0 || area.mHeight <= 0; });
     }
-    // Rectangles that fill much of their bounding box are drawn as that box, in one pass.
+    // Rectangles that nearly fill their bounding box are drawn as that box, in one pass: at most
+    // what the region lets two rectangles waste when it joins them.
     if (region.size() > 1)
     {
         Rect box = region.front();
@@ -175,7 +176,7 @@ bool WidgetManager::DrawScreen()
             box = DirtyRegion::BoundingBox(box, part);
             area += DirtyRegion::Area(part);
         }
-        if (2 * area >= DirtyRegion::Area(box)) region.assign(1, box);
+        if (DirtyRegion::Area(box) <= area + DirtyRegion::kMergeSlack) region.assign(1, box);
     }
     bool drawn = false;
     if (!region.empty())
