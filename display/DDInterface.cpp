@@ -585,9 +585,22 @@ DDInterface::PresentResult DDInterface::PresentWindowed(const PresentPlan& plan,
                                                         const DisplaySettings& settings)
 {
     NoteCursorShown();
+    const bool waits = settings.waitForVSync && !settings.softVSync;
+    // While the desktop draws the pointer, the draw surface is shown as it is: a copy of it in
+    // the primary would show the same pixels.
+    if (!mCursorImage.load() && !waits && !mIsAspectCorrected)
+    {
+        std::vector<SurfaceRect> rects;
+        for (const Rect& r : plan.rects)
+            rects.push_back(ToSurfaceRect(r));
+        mPrimaryBehind = true;
+        mCursorDrawn = false;
+        return {mDD->PresentSurfaceRects(*mDrawSurface, rects), "Redraw Windowed"};
+    }
+    CatchUpPrimary();
     DrawCursor(mDrawSurface.get(), false);
     bool split = false;
-    if (settings.waitForVSync && !settings.softVSync)
+    if (waits)
     {
         // A whole frame is shown in two halves behind the scan line; parts wait for the blank.
         if (plan.whole && mScanLineFailCount < 3)
@@ -620,6 +633,13 @@ DDInterface::PresentResult DDInterface::PresentScreenImage(const PresentPlan& pl
         mCursorDrawn = true;
     }
     return {hr, "Redraw Windowed"};
+}
+
+void DDInterface::CatchUpPrimary()
+{
+    if (!mPrimaryBehind || !mPrimarySurface || !mDrawSurface) return;
+    const SurfaceRect whole = ToSurfaceRect(Rect(0, 0, mWidth, mHeight));
+    mPrimaryBehind = mPrimarySurface->Blt(&whole, mDrawSurface.get(), &whole, platform::kBltWait) < 0;
 }
 
 bool DDInterface::SplitPresent(const Rect& source, const Rect& dest)
@@ -797,6 +817,8 @@ bool DDInterface::SetCursorImage(Image* image)
 {
     AutoCrit lock(mCritSect);
     if (image == mCursorImage) return false;
+    // The pointer picture is drawn on the primary between frames: it holds the frame first.
+    if (image != nullptr) CatchUpPrimary();
     // A cursor on the primary goes with its image.
     if (mCursorDrawn && mPrimarySurface && !mPresenting) RestoreCursorArea(mPrimarySurface.get());
     mCursorImage = image;

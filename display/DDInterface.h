@@ -177,6 +177,8 @@ public:
     std::atomic<int> mCursorOldY{0};
     std::atomic<Image*> mCursorImage{nullptr};
     bool mCursorDrawn = false;
+    // The primary lags behind the draw surface: windowed frames were shown straight from it.
+    bool mPrimaryBehind = false;
     DDImage* mOldCursorAreaImage = nullptr;
     DDImage* mNewCursorAreaImage = nullptr;
     std::string mErrorString;
@@ -221,6 +223,8 @@ private:
     PresentResult PresentThrough3D(const DisplaySettings& settings);
     PresentResult PresentByFlip(const PresentPlan& plan);
     PresentResult PresentWindowed(const PresentPlan& plan, const DisplaySettings& settings);
+    // Copies the draw surface whole into a primary left behind by frames shown without it.
+    void CatchUpPrimary();
     // Drawing goes straight to the screen image (mDirectVideoDraw in a window).
     PresentResult PresentScreenImage(const PresentPlan& plan, const DisplaySettings& settings);
 };

@@ -390,6 +390,20 @@ DisplayResult DirectDisplay::PresentSurface(DisplaySurface& surface)
     return PresentScreen(ImageOf(surface), {whole}) ? kDisplayOk : kErrGeneric;
 }
 
+DisplayResult DirectDisplay::PresentSurfaceRects(DisplaySurface& surface,
+                                                 const std::vector<SurfaceRect>& rects)
+{
+    if (GetDisplaySetup().faults.blt) return kErrGeneric; // it is the frame's blit to the screen
+    if (!detail::OnMainThread()) return kErrWasStillDrawing;
+    if (surface.IsLost()) return kErrSurfaceLost;
+    if (surface.IsLocked()) return kErrSurfaceBusy;
+    if (ScreenHasRenderer() || DisplaySurface::Access::OnGpu(surface)) return kErrGeneric;
+    // What the primary holds is not what the window shows meanwhile: its changes are not shown.
+    if (std::shared_ptr<DisplaySurface> primary = mPrimary.lock())
+        DisplaySurface::Access::TakeChanged(*primary);
+    return PresentScreen(ImageOf(surface), rects) ? kDisplayOk : kErrGeneric;
+}
+
 std::string DirectDisplay::RendererName() const
 {
     return ScreenRendererName();

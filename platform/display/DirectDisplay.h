@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The display object: the screen in a window or in a display mode of its own, the surfaces,
 // palettes and the 3D device, the monitor's timing and the adapter's identity. The primary
@@ -80,6 +81,9 @@ public:
     // from the renderer's texture when it is a render target drawn by the renderer (no read-back,
     // no copy into the primary).
     DisplayResult PresentSurface(DisplaySurface& surface);
+    // Main thread, through the window's surface: shows these rectangles of a surface of the
+    // screen's size straight from it, without a copy into the primary.
+    DisplayResult PresentSurfaceRects(DisplaySurface& surface, const std::vector<SurfaceRect>& rects);
     // The renderer's name ("opengl", "software" ...), empty without one.
     std::string RendererName() const;
     // Whether the screen shows through a renderer (the accelerated road) or the window's surface.

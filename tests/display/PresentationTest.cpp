@@ -4,6 +4,7 @@
 
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/display/DirectDisplay.h"
 #include "platform/display/Screen.h"
 
 #include <random>
@@ -132,6 +133,44 @@ TEST_F(PresentationTest, TheCursorsOldAndNewAreasArePresentedWithTheRectangles)
         EXPECT_EQ(image[size_t(150) * 320 + 200], blue) << what;
         display->SetCursorImage(nullptr);
     }
+}
+
+// Frames shown while the desktop draws the pointer, then a pointer picture of the program's own
+// moved between frames, over what those frames drew and away again: where it was, the window
+// shows the last frame, not an older picture.
+TEST_F(PresentationTest, APointerPictureTakenAfterFramesMovesOverTheLastFrame)
+{
+    TestApp app;
+    app.RegistryWriteBoolean("Is3D", false);
+    app.Initialize();
+    Kavo::DDInterface* display = app.mDDInterface;
+    Kavo::MemoryImage cursor;
+    cursor.Create(4, 4);
+    std::fill(cursor.GetBits(), cursor.GetBits() + 16, 0xFFFFFFFFu);
+    cursor.BitsChanged();
+    Kavo::Graphics g(display->GetScreenImage());
+    g.SetColor(Color(0, 0, 128));
+    g.FillRect(0, 0, 320, 240);
+    ASSERT_TRUE(display->Redraw());
+    g.SetColor(Color(0, 128, 0));
+    g.FillRect(80, 80, 60, 60);
+    ASSERT_TRUE(display->RedrawRects({Rect(80, 80, 60, 60)}));
+
+    display->SetCursorImage(&cursor);
+    display->SetCursorPos(100, 100);
+    display->mDD->PresentPending();
+    display->SetCursorPos(250, 200);
+    display->mDD->PresentPending();
+    int w = 0, h = 0;
+    std::vector<uint32_t> shown = Shown(w, h);
+    std::vector<uint32_t> frame = displaytest::ReadSurface(display->mDrawSurface.get());
+    ASSERT_EQ(w, 320);
+    EXPECT_EQ(shown[size_t(200) * 320 + 250], 0xFFFFFFFFu);
+    for (int y = 68; y < 132; ++y)
+        for (int x = 68; x < 132; ++x)
+            ASSERT_EQ(shown[size_t(y) * 320 + size_t(x)], frame[size_t(y) * 320 + size_t(x)])
+                << x << ", " << y;
+    display->SetCursorImage(nullptr);
 }
 
 // RedrawRects recovers a lost display as Redraw does: the next frames initialise it again.
