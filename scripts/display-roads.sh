@@ -26,7 +26,9 @@ done
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "display-roads: build orlavintide and kavoreg first" >&2; exit 1; }
 
 if [ -z "${KAVO_ROADS_DISPLAY:-}" ]; then
-    exec env KAVO_ROADS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+    # A free display found from a number of its own: two tests started at once would take the
+    # same first free number, and the loser's programs would knock at the winner's server.
+    exec env KAVO_ROADS_DISPLAY=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 1280x1024x24" "$0" "$build"
 fi
 
 failures=0

@@ -17,7 +17,9 @@ if [ -z "${KAVO_VIRTUAL_DESKTOP:-}" ]; then
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     status=0
-    env KAVO_VIRTUAL_DESKTOP=1 xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
+    # A free display found from a number of its own: two tests started at once would take the
+    # same first free number, and the loser's programs would knock at the winner's server.
+    env KAVO_VIRTUAL_DESKTOP=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 ${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
         status=$?
     [ "$status" -eq 0 ] || exit "$status"
     if grep -q '^\[  SKIPPED \]' "$log"; then

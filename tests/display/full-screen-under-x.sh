@@ -38,7 +38,9 @@ fi
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "full-screen: build orlavintide and kavoreg first" >&2; exit 1; }
 
 if [ -z "${KAVO_FULL_SCREEN_DISPLAY:-}" ]; then
-    exec env KAVO_FULL_SCREEN_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x$depth" "$0" "$@"
+    # A free display found from a number of its own: two tests started at once would take the
+    # same first free number, and the loser's programs would knock at the winner's server.
+    exec env KAVO_FULL_SCREEN_DISPLAY=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 1280x1024x$depth" "$0" "$@"
 fi
 
 name=$case_name-$wm-$depth
