@@ -384,6 +384,11 @@ bool PresentScreenTexture(SDL_Texture* texture, int width, int height)
     return PresentThroughRenderer(texture, width, height);
 }
 
+void TakeScreenNotices()
+{
+    SharedImage().TakeNotices();
+}
+
 std::string ScreenRendererName()
 {
     detail::Desktop& d = detail::GetDesktop();

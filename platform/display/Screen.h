@@ -57,6 +57,10 @@ bool PresentScreen(const uint32_t* pixels, int width, int height, int pitchBytes
 // of width x height) whole, without reading it back.
 bool PresentScreenTexture(SDL_Texture* texture, int width, int height);
 
+// Takes what the desktop says of pictures shown off its connection (main thread): before the
+// event loop looks for events, so that those alone do not make it read them.
+void TakeScreenNotices();
+
 // The renderer's name ("opengl", "software" ...), empty on the surface road.
 std::string ScreenRendererName();
 // What the window shows since the last present, the whole window as 0xAARRGGBB words, for tests

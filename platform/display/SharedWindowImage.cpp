@@ -113,12 +113,23 @@ void SharedWindowImage::WaitUntilRead()
 {
     if (!mUnread) return;
     Display* display = AsDisplay(mDisplay);
-    // The server's word that it has read the picture is an event: what has come is taken (it
-    // stays queued for the program's event loop), and only when it is not there yet is the
-    // server asked and waited for.
-    XEventsQueued(display, QueuedAfterReading);
-    if (long(LastKnownRequestProcessed(display) - mShownSerial) < 0) XSync(display, False);
+    // The server's word that it has read the picture is an event: what has come is taken, and
+    // only when it is not there yet is the server asked and waited for.
+    TakeNotices();
+    if (mUnread) XSync(display, False);
     mUnread = false;
+}
+
+void SharedWindowImage::TakeNotices()
+{
+    if (!mSurface || !mUnread) return;
+    Display* display = AsDisplay(mDisplay);
+    const int notice = XShmGetEventBase(display) + ShmCompletion;
+    XEvent event;
+    while (XCheckTypedEvent(display, notice, &event))
+    {
+    }
+    if (long(LastKnownRequestProcessed(display) - mShownSerial) >= 0) mUnread = false;
 }
 
 bool SharedWindowImage::Show(const SDL_Rect* rects, int count)

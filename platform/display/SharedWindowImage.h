@@ -32,6 +32,9 @@ public:
     bool Show(const SDL_Rect* rects, int count);
     // The picture the window was last shown from (null when none), for reading it back.
     SDL_Surface* Shown() const { return mSurface; }
+    // Takes the server's words that it has read the picture off the connection, before they
+    // would wake the program's event loop for nothing.
+    void TakeNotices();
     // Gives the picture and its shared memory back.
     void Release();
 

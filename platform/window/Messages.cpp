@@ -1,5 +1,6 @@
 #include "platform/window/Messages.h"
 
+#include "platform/display/Screen.h"
 #include "platform/files/AsciiCase.h"
 #include "platform/files/TextEncoding.h"
 #include "platform/system/Clock.h"
@@ -503,6 +504,7 @@ bool PumpDue()
     if (now - gLastPump >= kFullPumpInterval) return true;
     if (now - gLastPump < kCheckInterval || now - gLastCheck < kCheckInterval) return false;
     Display* display = XDisplayOf(MainWindowIfShown());
+    TakeScreenNotices();
     if (!display || ConnectionHasInput(display, 0)) return true;
     gLastCheck = now;
     return false;
