@@ -2,9 +2,11 @@
 
 #include "display/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "platform/display/Screen.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/window/DesktopIdle.h"
+#include "platform/window/Messages.h"
 
 #include <thread>
 
@@ -291,6 +293,35 @@ TEST_F(LoopTest, ASwitchFromARestShowsThePictureAtOnce)
         platform::SetScreenSaverStateSource({});
         app.mWidgetManager->RemoveWidget(&red);
     }
+}
+
+// While the desktop draws the pointer, a move only keeps its place for the next present, without
+// waking the cursor thread; with a pointer picture of the program's own, the thread is woken to
+// draw it.
+TEST_F(LoopTest, APointerMoveWakesTheCursorThreadOnlyForAPictureOfTheProgramsOwn)
+{
+    TestApp app;
+    app.Initialize();
+    Kavo::DDInterface* display = app.mDDInterface;
+    ASSERT_EQ(display->mCursorImage.load(), nullptr);
+    auto moveTo = [&](int x, int y)
+    {
+        platform::synthetic::MouseMove(x, y);
+        app.RunUpdates(1);
+        app.WakeCursorThread();
+    };
+    const uint32_t wakes = app.mCursorWakeCount.load();
+    moveTo(120, 80);
+    EXPECT_EQ(app.mCursorWakeCount.load(), wakes);
+    EXPECT_EQ(display->mCursorX.load(), 120);
+    EXPECT_EQ(display->mCursorY.load(), 80);
+
+    Kavo::MemoryImage cursor;
+    cursor.Create(4, 4);
+    display->SetCursorImage(&cursor);
+    moveTo(150, 90);
+    EXPECT_EQ(app.mCursorWakeCount.load(), wakes + 1);
+    display->SetCursorImage(nullptr);
 }
 
 TEST_F(LoopTest, ShutdownFromAnotherThreadIsTakenUpByTheNextFrame)
