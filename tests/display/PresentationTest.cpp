@@ -30,6 +30,17 @@ void FillRect(Kavo::DDImage* screen, const Rect& r, std::mt19937& random)
     g.FillRect(r.mX, r.mY, r.mWidth, r.mHeight);
 }
 
+// A white 4 x 4 pointer picture, and the screen image dark blue.
+void WhiteCursorOverBlue(Kavo::DDInterface* display, Kavo::MemoryImage& cursor)
+{
+    cursor.Create(4, 4);
+    std::fill(cursor.GetBits(), cursor.GetBits() + 16, 0xFFFFFFFFu);
+    cursor.BitsChanged();
+    Kavo::Graphics g(display->GetScreenImage());
+    g.SetColor(Color(0, 0, 128));
+    g.FillRect(0, 0, 320, 240);
+}
+
 class PresentationTest : public ::testing::Test
 {
 protected:
@@ -107,14 +118,7 @@ TEST_F(PresentationTest, TheCursorsOldAndNewAreasArePresentedWithTheRectangles)
         Kavo::DDInterface* display = app.mDDInterface;
         ASSERT_EQ(display->mIs3D, threeD) << what;
         Kavo::MemoryImage cursor;
-        cursor.Create(4, 4);
-        std::fill(cursor.GetBits(), cursor.GetBits() + 16, 0xFFFFFFFFu);
-        cursor.BitsChanged();
-        {
-            Kavo::Graphics g(display->GetScreenImage());
-            g.SetColor(Color(0, 0, 128));
-            g.FillRect(0, 0, 320, 240);
-        }
+        WhiteCursorOverBlue(display, cursor);
         ASSERT_TRUE(display->Redraw()) << what;
         display->SetCursorImage(&cursor);
         display->SetPendingCursorPos(100, 100);
@@ -145,13 +149,9 @@ TEST_F(PresentationTest, APointerPictureTakenAfterFramesMovesOverTheLastFrame)
     app.Initialize();
     Kavo::DDInterface* display = app.mDDInterface;
     Kavo::MemoryImage cursor;
-    cursor.Create(4, 4);
-    std::fill(cursor.GetBits(), cursor.GetBits() + 16, 0xFFFFFFFFu);
-    cursor.BitsChanged();
-    Kavo::Graphics g(display->GetScreenImage());
-    g.SetColor(Color(0, 0, 128));
-    g.FillRect(0, 0, 320, 240);
+    WhiteCursorOverBlue(display, cursor);
     ASSERT_TRUE(display->Redraw());
+    Kavo::Graphics g(display->GetScreenImage());
     g.SetColor(Color(0, 128, 0));
     g.FillRect(80, 80, 60, 60);
     ASSERT_TRUE(display->RedrawRects({Rect(80, 80, 60, 60)}));
