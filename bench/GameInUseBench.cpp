@@ -38,10 +38,11 @@ enum Case
     kDialog,
 };
 
-double ProcessSeconds()
+// Processor seconds of the process (CLOCK_PROCESS_CPUTIME_ID) or of the calling thread.
+double CpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -149,7 +150,7 @@ void BM_GameInUse(benchmark::State& state)
         app->ToMenu();
     long i = 0;
     double mainCpu = 0, drawn = 0;
-    const double cpu = ProcessSeconds();
+    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state)
     {
         int x = 0, y = 0;
@@ -163,16 +164,14 @@ void BM_GameInUse(benchmark::State& state)
             if (at == 1 || at == 31) syn::MouseButton(1, true, 1, bx, by);
             if (at == 2 || at == 32) syn::MouseButton(1, false, 1, bx, by);
         }
-        timespec t0{}, t1{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        const double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         app->Frame();
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-        mainCpu += double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+        mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
         for (const Kavo::Rect& rect : app->mWidgetManager->DrawnRects())
             drawn += double(rect.mWidth) * double(rect.mHeight);
         ++i;
     }
-    const double used = ProcessSeconds() - cpu;
+    const double used = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     state.counters["core_percent"] = i > 0 ? used / double(i) * 60.0 * 100.0 : 0.0;
     state.counters["main_percent"] = i > 0 ? mainCpu / double(i) * 60.0 * 100.0 : 0.0;
     state.counters["drawn_px"] = i > 0 ? drawn / double(i) : 0.0;

@@ -120,6 +120,17 @@ ScreenImage ImageOf(const DisplaySurface& surface)
     return image;
 }
 
+// Whether the surface can be shown now: the frame's blit to the screen (a test's fault), on the
+// main thread, a surface neither lost nor locked.
+DisplayResult CanPresent(const DisplaySurface& surface)
+{
+    if (GetDisplaySetup().faults.blt) return kErrGeneric;
+    if (!detail::OnMainThread()) return kErrWasStillDrawing;
+    if (surface.IsLost()) return kErrSurfaceLost;
+    if (surface.IsLocked()) return kErrSurfaceBusy;
+    return kDisplayOk;
+}
+
 } // namespace
 
 DisplayResult DirectDisplay::Create(std::shared_ptr<DirectDisplay>& out)
@@ -372,10 +383,7 @@ void DirectDisplay::PresentPending()
 
 DisplayResult DirectDisplay::PresentSurface(DisplaySurface& surface)
 {
-    if (GetDisplaySetup().faults.blt) return kErrGeneric; // it is the frame's blit to the screen
-    if (!detail::OnMainThread()) return kErrWasStillDrawing;
-    if (surface.IsLost()) return kErrSurfaceLost;
-    if (surface.IsLocked()) return kErrSurfaceBusy;
+    if (DisplayResult hr = CanPresent(surface); hr < 0) return hr;
     if (!ScreenHasRenderer()) return kErrGeneric;
     if (surface.Desc().renderTarget)
     {
@@ -393,10 +401,7 @@ DisplayResult DirectDisplay::PresentSurface(DisplaySurface& surface)
 DisplayResult DirectDisplay::PresentSurfaceRects(DisplaySurface& surface,
                                                  const std::vector<SurfaceRect>& rects)
 {
-    if (GetDisplaySetup().faults.blt) return kErrGeneric; // it is the frame's blit to the screen
-    if (!detail::OnMainThread()) return kErrWasStillDrawing;
-    if (surface.IsLost()) return kErrSurfaceLost;
-    if (surface.IsLocked()) return kErrSurfaceBusy;
+    if (DisplayResult hr = CanPresent(surface); hr < 0) return hr;
     if (ScreenHasRenderer() || DisplaySurface::Access::OnGpu(surface)) return kErrGeneric;
     // What the primary holds is not what the window shows meanwhile: its changes are not shown.
     if (std::shared_ptr<DisplaySurface> primary = mPrimary.lock())

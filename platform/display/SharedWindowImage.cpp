@@ -45,16 +45,13 @@ SDL_Surface* SharedWindowImage::For(SDL_Window* window, int width, int height)
         return nullptr;
     }
     const unsigned long xWindow = info.info.x11.window;
-    if (mSurface &&
-        (window != mSdlWindow || xWindow != mWindow || mSurface->w != width || mSurface->h != height))
-        Release();
+    if (mSurface && (xWindow != mWindow || mSurface->w != width || mSurface->h != height)) Release();
     if (!mSurface)
     {
         if (xWindow == mRefusedWindow) return nullptr;
         mDisplay = info.info.x11.display;
         mWindow = xWindow;
-        mSdlWindow = window;
-        if (!Make(window, width, height))
+        if (!Make(width, height))
         {
             Release();
             mRefusedWindow = xWindow;
@@ -66,7 +63,7 @@ SDL_Surface* SharedWindowImage::For(SDL_Window* window, int width, int height)
     return mSurface;
 }
 
-bool SharedWindowImage::Make(SDL_Window*, int width, int height)
+bool SharedWindowImage::Make(int width, int height)
 {
     Display* display = AsDisplay(mDisplay);
     int major = 0, minor = 0;
@@ -78,19 +75,17 @@ bool SharedWindowImage::Make(SDL_Window*, int width, int height)
     if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
         return false;
     auto* shm = new XShmSegmentInfo{};
+    shm->shmid = -1;
     mShm = shm;
     XImage* image = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
                                     shm, unsigned(width), unsigned(height));
     if (!image) return false;
     mImage = image; // its obdata is the segment's record, which this object owns
-
     if (image->bits_per_pixel != 32 || image->bytes_per_line < width * 4) return false;
-    mShmId = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-    if (mShmId < 0) return false;
-    void* address = shmat(mShmId, nullptr, 0);
+    shm->shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (shm->shmid < 0) return false;
+    void* address = shmat(shm->shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) return false;
-    mShmAddress = address;
-    shm->shmid = mShmId;
     shm->shmaddr = image->data = static_cast<char*>(address);
     shm->readOnly = False;
     // A server on another machine cannot attach the memory: it says so in an error, waited for.
@@ -100,9 +95,10 @@ bool SharedWindowImage::Make(SDL_Window*, int width, int height)
     XSync(display, False);
     XSetErrorHandler(previous);
     // The memory goes once both sides have let it go, also when the program ends another way.
-    shmctl(mShmId, IPC_RMID, nullptr);
+    shmctl(shm->shmid, IPC_RMID, nullptr);
     mAttached = attached && !gAttachFailed;
     if (!mAttached) return false;
+    mNoticeType = XShmGetEventBase(display) + ShmCompletion;
     mGc = XCreateGC(display, mWindow, 0, nullptr);
     mSurface = SDL_CreateRGBSurfaceWithFormatFrom(address, width, height, 32, image->bytes_per_line,
                                                   SDL_PIXELFORMAT_RGB888);
@@ -124,9 +120,8 @@ void SharedWindowImage::TakeNotices()
 {
     if (!mSurface || !mUnread) return;
     Display* display = AsDisplay(mDisplay);
-    const int notice = XShmGetEventBase(display) + ShmCompletion;
     XEvent event;
-    while (XCheckTypedEvent(display, notice, &event))
+    while (XCheckTypedEvent(display, mNoticeType, &event))
     {
     }
     if (long(LastKnownRequestProcessed(display) - mShownSerial) >= 0) mUnread = false;
@@ -162,8 +157,8 @@ void SharedWindowImage::Release()
         XShmDetach(display, shm);
         XSync(display, False);
     }
-    if (mShmAddress) shmdt(mShmAddress);
-    if (mShmId >= 0) shmctl(mShmId, IPC_RMID, nullptr);
+    if (shm && shm->shmaddr) shmdt(shm->shmaddr);
+    if (shm && shm->shmid >= 0) shmctl(shm->shmid, IPC_RMID, nullptr);
     if (auto* image = static_cast<XImage*>(mImage))
     {
         image->data = nullptr;
@@ -175,12 +170,9 @@ void SharedWindowImage::Release()
     mImage = nullptr;
     mShm = nullptr;
     mAttached = false;
-    mShmAddress = nullptr;
-    mShmId = -1;
     mGc = nullptr;
     mUnread = false;
     mWindow = 0;
-    mSdlWindow = nullptr;
 }
 
 } // namespace platform

@@ -24,7 +24,7 @@ public:
 
     // The picture of window at width x height, ready to be written (the server has read what
     // was shown of it), as a surface of 32-bit 0x??RRGGBB pixels over the shared memory; made
-    // anew when the window, its X11 window or the size changed. Null where it cannot be had.
+    // anew when its X11 window or the size changed. Null where it cannot be had.
     SDL_Surface* For(SDL_Window* window, int width, int height);
     // Whether the last For made the picture anew (its pixels then hold nothing shown yet).
     bool MadeAnew() const { return mMadeAnew; }
@@ -39,18 +39,16 @@ public:
     void Release();
 
 private:
-    bool Make(SDL_Window* window, int width, int height);
+    bool Make(int width, int height);
     void WaitUntilRead();
 
     void* mDisplay = nullptr;  // Display*
     unsigned long mWindow = 0; // the X11 window shown into
-    SDL_Window* mSdlWindow = nullptr;
-    void* mGc = nullptr;    // GC
-    void* mImage = nullptr; // XImage*
-    void* mShm = nullptr;   // XShmSegmentInfo*
-    bool mAttached = false; // the server has the memory
-    int mShmId = -1;
-    void* mShmAddress = nullptr;
+    void* mGc = nullptr;       // GC
+    void* mImage = nullptr;    // XImage*
+    void* mShm = nullptr;      // XShmSegmentInfo*: the segment's id and address
+    bool mAttached = false;    // the server has the memory
+    int mNoticeType = 0;       // the event type of the server's word that it has read it
     SDL_Surface* mSurface = nullptr;
     unsigned long mShownSerial = 0; // the request of the last rectangle shown
     bool mUnread = false;           // the server may not have read it yet
