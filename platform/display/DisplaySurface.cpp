@@ -419,7 +419,7 @@ DisplayResult DisplaySurface::Blt(const SurfaceRect* destRect, DisplaySurface* s
     std::vector<uint8_t> copy;
     if (source == this)
     {
-        copy = mPixels;
+        copy.assign(mPixels.begin(), mPixels.end());
         srcBase = copy.data();
     }
     for (int y = 0; y < d.Height(); ++y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/DisplayTypes.h"
+#include "platform/system/PageAllocator.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ private:
     DisplaySurface() = default;
 
     SurfaceDesc mDesc;
-    std::vector<uint8_t> mPixels; // height rows of mPitch bytes
+    std::vector<uint8_t, PageAllocator<uint8_t>> mPixels; // height rows of mPitch bytes
     int mPitch = 0;
     bool mLocked = false;
     bool mLockReadOnly = false;
