@@ -4,7 +4,10 @@
 // a 60th of a second of the game; "core_percent" is the processor time of all the program's
 // threads per iteration as a share of one core at 60 frames a second (what the frames cost, not
 // the desktop's part: no X server here), "main_percent" the main thread's alone, "drawn_px" the
-// pixels drawn a frame. The cases:
+// pixels drawn a frame. The second argument 1 sleeps 16 ms before each frame, as the loop does on
+// a desktop: what a frame costs once the processor's caches and address translations have gone
+// cold meanwhile (on a virtual machine many times what it costs frame after frame; the clocks
+// count the frame, not the sleep). The cases:
 //   0 menu still       the main menu, twinkling stars on, the pointer in an empty corner
 //   1 menu sweep       the pointer over the six mode buttons, 8 px a frame, from the empty space
 //                      right of the column across a button and back, then the next one: planets
@@ -143,6 +146,7 @@ void BM_GameInUse(benchmark::State& state)
 {
     if (!BenchGameApp::HasGameData()) return state.SkipWithError("no game data beside the program");
     const int which = int(state.range(0));
+    const bool rested = state.range(1) != 0;
     auto app = std::make_unique<InUseApp>();
     if (which == kBoardStill || which == kBoardPointer)
         app->ToBoard();
@@ -150,7 +154,7 @@ void BM_GameInUse(benchmark::State& state)
         app->ToMenu();
     long i = 0;
     double mainCpu = 0, drawn = 0;
-    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    double used = 0;
     for (auto _ : state)
     {
         int x = 0, y = 0;
@@ -164,19 +168,30 @@ void BM_GameInUse(benchmark::State& state)
             if (at == 1 || at == 31) syn::MouseButton(1, true, 1, bx, by);
             if (at == 2 || at == 32) syn::MouseButton(1, false, 1, bx, by);
         }
+        if (rested)
+        {
+            state.PauseTiming();
+            const timespec pause{0, 16'000'000};
+            nanosleep(&pause, nullptr);
+            state.ResumeTiming();
+        }
         const double before = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processBefore = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         app->Frame();
         mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        used += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         for (const Kavo::Rect& rect : app->mWidgetManager->DrawnRects())
             drawn += double(rect.mWidth) * double(rect.mHeight);
         ++i;
     }
-    const double used = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
     state.counters["core_percent"] = i > 0 ? used / double(i) * 60.0 * 100.0 : 0.0;
     state.counters["main_percent"] = i > 0 ? mainCpu / double(i) * 60.0 * 100.0 : 0.0;
     state.counters["drawn_px"] = i > 0 ? drawn / double(i) : 0.0;
     state.counters["screen"] = app->GetShownScreen();
 }
-BENCHMARK(BM_GameInUse)->DenseRange(kMenuStill, kDialog)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameInUse)
+    ->ArgsProduct({benchmark::CreateDenseRange(kMenuStill, kDialog, 1), {0, 1}})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
