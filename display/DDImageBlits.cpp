@@ -3,11 +3,10 @@
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "display/NativeSource.h"
+#include "display/StraightOverRows.h"
 #include "display/SurfacePixels.h"
 #include "graphics/PixelBlend.h"
 #include "platform/display/DisplaySurface.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,83 +48,15 @@ bool ClipBlit(int surfaceWidth, int surfaceHeight, const MemoryImage* src, bool 
     return true;
 }
 
-// Four pixels of the rules of BlendRow32 at once, each channel in a 16-bit lane. Its sums fit
-// there: the source is premultiplied (no channel above its alpha) and fGrey is at most ca, so a
-// channel's d w + s fGrey stays below 65536, as it does in the 32-bit words of the rules.
-void OverWhite4(const uint32_t* source, uint8_t* dest)
-{
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
-    const __m128i inv = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(sv, 24));
-    const __m128i invPair = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
-    const __m128i rb =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, _mm_set1_epi32(0x00FF00FF)), invPair), 8);
-    const __m128i g =
-        _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), _mm_set1_epi32(0xFF)), inv),
-                      _mm_set1_epi32(0xFF00));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_add_epi32(_mm_or_si128(rb, g), sv));
-}
-
-void OverGrey4(const uint32_t* source, uint8_t* dest, uint32_t ca, uint32_t fGrey)
-{
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
-    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF), byte = _mm_set1_epi32(0xFF);
-    // w = 256 - sa ca / 255, the division as (x 0x8081) >> 23 (exact below 65536).
-    const __m128i product = _mm_mullo_epi16(_mm_srli_epi32(sv, 24), _mm_set1_epi32(int(ca)));
-    const __m128i quotient = _mm_srli_epi32(_mm_mulhi_epu16(product, _mm_set1_epi32(0x8081)), 7);
-    const __m128i w = _mm_sub_epi32(_mm_set1_epi32(256), quotient);
-    const __m128i wPair = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-    const __m128i rb = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, redBlue), wPair),
-                      _mm_mullo_epi16(_mm_and_si128(sv, redBlue), _mm_set1_epi32(int(fGrey | fGrey << 16)))),
-        8);
-    const __m128i g =
-        _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(d, 8), byte), w),
-                                    _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(sv, 8), byte),
-                                                    _mm_set1_epi32(int(fGrey)))),
-                      _mm_set1_epi32(0xFF00));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(rb, g));
-}
-
 // One row of BlendBlt onto 32-bit words, read straight from the source's ARGB words, in white
-// or a grey: four pixels at a time where all four are translucent (white: or all opaque),
-// through `blend` (one native pixel and its alpha onto a destination) otherwise: the same bytes.
+// or a grey: whole registers by StraightOverRows, the rest through `blend` (one native pixel and
+// its alpha onto a destination): the same bytes.
 template <class Blend>
 void BlendRowArgb32(const uint32_t* words, uint8_t* row, int width, bool white, uint32_t ca, uint32_t fGrey,
                     const Blend& blend)
 {
-    int i = 0;
-    for (; i + 4 <= width; i += 4)
-    {
-        uint8_t* p = row + size_t(i) * 4;
-        const uint32_t a[4] = {words[i] >> 24, words[i + 1] >> 24, words[i + 2] >> 24, words[i + 3] >> 24};
-        if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
-        if (white && (a[0] & a[1] & a[2] & a[3]) == 255)
-        {
-            std::memcpy(p, words + i, 16);
-            continue;
-        }
-        bool translucent = true;
-        for (uint32_t alpha : a)
-            translucent = translucent && alpha - 1 < 254;
-        if (!translucent)
-        {
-            for (int k = 0; k < 4; ++k)
-                if (a[k] != 0)
-                    blend(p + k * 4,
-                          a[k] == 255 ? words[i + k] : MemoryImage::PremultipliedArgb(words[i + k]), a[k]);
-            continue;
-        }
-        const uint32_t pre[4] = {
-            MemoryImage::PremultipliedArgb(words[i]), MemoryImage::PremultipliedArgb(words[i + 1]),
-            MemoryImage::PremultipliedArgb(words[i + 2]), MemoryImage::PremultipliedArgb(words[i + 3])};
-        if (white)
-            OverWhite4(pre, p);
-        else
-            OverGrey4(pre, p, ca, fGrey);
-    }
-    for (; i < width; ++i)
+    for (int i = StraightOverRows::Row(words, reinterpret_cast<uint32_t*>(row), width, white, ca, fGrey);
+         i < width; ++i)
     {
         const uint32_t word = words[i], sa = word >> 24;
         if (sa != 0) blend(row + size_t(i) * 4, sa == 255 ? word : MemoryImage::PremultipliedArgb(word), sa);

@@ -73,6 +73,7 @@ struct Avx2Register
     static Reg AddSat8u(Reg a, Reg b) { return _mm256_adds_epu8(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
     static Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
+    static Reg Sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
     static Reg Eq16(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
     static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
     static Reg AndNot(Reg a, Reg b) { return _mm256_andnot_si256(a, b); }

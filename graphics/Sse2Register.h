@@ -70,6 +70,7 @@ struct Sse2Register
     static Reg AddSat8u(Reg a, Reg b) { return _mm_adds_epu8(a, b); }
     static Reg Sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
     static Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
+    static Reg Sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
     static Reg Eq16(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
     static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
     static Reg AndNot(Reg a, Reg b) { return _mm_andnot_si128(a, b); }
