@@ -4,6 +4,7 @@
 #include "display/DDImage.h"
 #include "display/DDInterface.h"
 #include "display/NativeSource.h"
+#include "display/StraightOverRows.h"
 #include "display/SurfacePixels.h"
 #include "graphics/BlitGeometry.h"
 #include "platform/display/DisplaySurface.h"
@@ -207,8 +208,9 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     if (drawMode == 0 && white && wide && !mirror && !native.indices)
     {
         // The loop below with its choices made once, and each column's source column found once.
-        thread_local std::vector<uint32_t> columns;
+        thread_local std::vector<uint32_t> columns, gathered;
         columns.resize(size_t(dest.mWidth));
+        if (native.argb) gathered.resize(size_t(dest.mWidth));
         int64_t u = uStart;
         for (int col = 0; col < dest.mWidth; ++col, u += du)
             columns[size_t(col)] = uint32_t(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
@@ -220,7 +222,17 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
             const uint32_t* argb = native.argb ? native.argb + first : nullptr;
             const uint32_t* words = native.argb ? nullptr : native.native + first;
             uint8_t* p = PixelAt(mLockDesc, dest.mX, dest.mY + row);
-            for (int col = 0; col < dest.mWidth; ++col, p += 4)
+            int col = 0;
+            if (argb)
+            {
+                // The row's source pixels gathered, then drawn several at a time as a blit draws them.
+                for (int i = 0; i < dest.mWidth; ++i)
+                    gathered[size_t(i)] = argb[columns[size_t(i)]];
+                col = StraightOverRows::Row(gathered.data(), reinterpret_cast<uint32_t*>(p), dest.mWidth,
+                                            true, 255, 255);
+                p += size_t(col) * 4;
+            }
+            for (; col < dest.mWidth; ++col, p += 4)
             {
                 const uint32_t at = columns[size_t(col)];
                 const uint32_t s = argb ? MemoryImage::PremultipliedArgb(argb[at]) : words[at],
