@@ -3,6 +3,7 @@
 #include "platform/system/PageMemory.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -24,6 +25,7 @@ struct PageAllocator
 
     T* allocate(std::size_t n)
     {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
         if (n * sizeof(T) < kHugeFrom) return std::allocator<T>().allocate(n);
         void* block = AllocatePages(n * sizeof(T));
         if (!block) throw std::bad_alloc();

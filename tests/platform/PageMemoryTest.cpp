@@ -1,4 +1,5 @@
 #include "platform/system/PageMemory.h"
+#include "platform/system/PageAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,22 @@ TEST(PageMemory, ImpossibleSizesAreRefused)
     for (std::size_t bytes : {SIZE_MAX, SIZE_MAX - 4096, SIZE_MAX / 2 + 1})
         EXPECT_EQ(platform::AllocatePages(bytes), nullptr) << bytes;
     platform::FreePages(nullptr, 100); // nothing to give back
+}
+
+// A container of pixels takes its large blocks from those pages and its small ones from the
+// heap, and gives each back the way it came; a count beyond the address space is refused.
+TEST(PageMemory, PixelContainersTakeLargeBlocksFromPages)
+{
+    std::vector<std::uint8_t, platform::PageAllocator<std::uint8_t>> big(800 * 600 * 4, 1), small(64, 2);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big.data()) % kHuge, 0u);
+    EXPECT_EQ(big.back(), 1);
+    const std::uint8_t* was = big.data();
+    big.assign(small.begin(), small.end());
+    big.shrink_to_fit();
+    EXPECT_EQ(big, small);
+    EXPECT_EQ(MappedUpTo(was), 0u);
+    platform::PageAllocator<std::uint64_t> words;
+    EXPECT_THROW((void)words.allocate(SIZE_MAX / 4), std::bad_array_new_length);
 }
 
 } // namespace
