@@ -12,7 +12,7 @@
 # Each time the game, asked to close, must end with 0: in the sanitizer build a leak of ours fails
 # it, while the desktop libraries' own are suppressed (tests/third-party-leaks.supp).
 #
-# Needs xvfb-run, xdotool and ImageMagick's import (scripts/install-deps.sh installs them).
+# Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them).
 set -uo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -20,15 +20,13 @@ build=$(realpath "${1:-build/default}")
 program=$build/game/orlavintide
 kavoreg=$build/tools/kavoreg
 
-for tool in xvfb-run xdotool import; do
+for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "display-roads: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "display-roads: build orlavintide and kavoreg first" >&2; exit 1; }
 
 if [ -z "${KAVO_ROADS_DISPLAY:-}" ]; then
-    # A free display found from a number of its own: two tests started at once would take the
-    # same first free number, and the loser's programs would knock at the winner's server.
-    exec env KAVO_ROADS_DISPLAY=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 1280x1024x24" "$0" "$build"
+    exec env KAVO_ROADS_DISPLAY=1 "$here/virtual-desktop.sh" 1280x1024x24 "$0" "$build"
 fi
 
 failures=0

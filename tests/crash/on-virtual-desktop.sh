@@ -2,14 +2,14 @@
 # Runs a GoogleTest program on a virtual X display of the given size, with or without a window
 # manager:
 #   on-virtual-desktop.sh <none|openbox> <width>x<height> <test program> [arguments...]
-# Fails when xvfb-run or the window manager is missing (scripts/install-deps.sh installs both),
+# Fails when Xvfb or the window manager is missing (scripts/install-deps.sh installs both),
 # when the program fails, when no test ran, and when any test inside it was skipped: a skipped
 # check is not a pass.
 set -euo pipefail
 wm=$1
 size=$2
 shift 2
-command -v xvfb-run >/dev/null || { echo "on-virtual-desktop: xvfb-run is missing (scripts/install-deps.sh)"; exit 1; }
+command -v Xvfb >/dev/null || { echo "on-virtual-desktop: Xvfb is missing (scripts/install-deps.sh)"; exit 1; }
 if [ "$wm" != none ]; then
     command -v "$wm" >/dev/null || { echo "on-virtual-desktop: $wm is missing (scripts/install-deps.sh)"; exit 1; }
 fi
@@ -17,9 +17,7 @@ if [ -z "${KAVO_VIRTUAL_DESKTOP:-}" ]; then
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     status=0
-    # A free display found from a number of its own: two tests started at once would take the
-    # same first free number, and the loser's programs would knock at the winner's server.
-    env KAVO_VIRTUAL_DESKTOP=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 ${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
+    env KAVO_VIRTUAL_DESKTOP=1 "$(dirname "$0")/../../scripts/virtual-desktop.sh" "${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
         status=$?
     [ "$status" -eq 0 ] || exit "$status"
     if grep -q '^\[  SKIPPED \]' "$log"; then

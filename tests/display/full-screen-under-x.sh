@@ -29,7 +29,7 @@ road=${5:-software}
 program=$build/game/orlavintide
 kavoreg=$build/tools/kavoreg
 
-for tool in xvfb-run xdotool xprop xset import convert compare display; do
+for tool in Xvfb xdotool xprop xset import convert compare display; do
     command -v "$tool" >/dev/null || { echo "full-screen: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 if [ "$wm" != none ]; then
@@ -38,9 +38,7 @@ fi
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "full-screen: build orlavintide and kavoreg first" >&2; exit 1; }
 
 if [ -z "${KAVO_FULL_SCREEN_DISPLAY:-}" ]; then
-    # A free display found from a number of its own: two tests started at once would take the
-    # same first free number, and the loser's programs would knock at the winner's server.
-    exec env KAVO_FULL_SCREEN_DISPLAY=1 xvfb-run -a -n "$((100 + RANDOM % 900))" -s "-screen 0 1280x1024x$depth" "$0" "$@"
+    exec env KAVO_FULL_SCREEN_DISPLAY=1 "$(dirname "$0")/../../scripts/virtual-desktop.sh" "1280x1024x$depth" "$0" "$@"
 fi
 
 name=$case_name-$wm-$depth
