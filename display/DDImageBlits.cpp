@@ -5,7 +5,6 @@
 #include "display/NativeSource.h"
 #include "display/StraightOverRows.h"
 #include "display/SurfacePixels.h"
-#include "graphics/PixelBlend.h"
 #include "platform/display/DisplaySurface.h"
 
 #include <algorithm>

@@ -211,6 +211,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
         thread_local std::vector<uint32_t> columns, gathered;
         columns.resize(size_t(dest.mWidth));
         if (native.argb) gathered.resize(size_t(dest.mWidth));
+        int gatheredRow = -1; // the source row gathered last (rows stretched taller repeat it)
         int64_t u = uStart;
         for (int col = 0; col < dest.mWidth; ++col, u += du)
             columns[size_t(col)] = uint32_t(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
@@ -226,8 +227,10 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
             if (argb)
             {
                 // The row's source pixels gathered, then drawn several at a time as a blit draws them.
-                for (int i = 0; i < dest.mWidth; ++i)
-                    gathered[size_t(i)] = argb[columns[size_t(i)]];
+                if (srcRow != gatheredRow)
+                    for (int i = 0; i < dest.mWidth; ++i)
+                        gathered[size_t(i)] = argb[columns[size_t(i)]];
+                gatheredRow = srcRow;
                 col = StraightOverRows::Row(gathered.data(), reinterpret_cast<uint32_t*>(p), dest.mWidth,
                                             true, 255, 255);
                 p += size_t(col) * 4;

@@ -25,7 +25,11 @@ RowForm Avx2Form()
 
 int Row(const uint32_t* words, uint32_t* dest, int width, bool white, uint32_t ca, uint32_t grey)
 {
-    static const RowForm form = Avx2Form() ? Avx2Form() : RowSse2;
+    static const RowForm form = []
+    {
+        const RowForm avx2 = Avx2Form();
+        return avx2 ? avx2 : RowSse2;
+    }();
     return form(words, dest, width, white, ca, grey);
 }
 
