@@ -414,4 +414,13 @@ bool ReadShownScreen(std::vector<uint32_t>& argb, int& width, int& height)
     return true;
 }
 
+bool ReadScreenFromDesktop(std::vector<uint32_t>& argb, int& width, int& height)
+{
+    const SDL_Surface* shown = SharedImage().Shown();
+    if (!shown || !SharedImage().ReadFromServer(argb)) return false;
+    width = shown->w;
+    height = shown->h;
+    return true;
+}
+
 } // namespace platform

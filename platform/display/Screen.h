@@ -67,5 +67,8 @@ std::string ScreenRendererName();
 // and checks. False where nothing the program can read holds it (a renderer other than SDL's
 // software one).
 bool ReadShownScreen(std::vector<uint32_t>& argb, int& width, int& height);
+// What the X server itself shows of the window, read back from it, for checks of the surface
+// road on an X11 desktop. False where the window is not shown through the memory it shares.
+bool ReadScreenFromDesktop(std::vector<uint32_t>& argb, int& width, int& height);
 
 } // namespace platform

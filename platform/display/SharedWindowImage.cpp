@@ -145,6 +145,22 @@ bool SharedWindowImage::Show(const SDL_Rect* rects, int count)
     return true;
 }
 
+bool SharedWindowImage::ReadFromServer(std::vector<uint32_t>& argb) const
+{
+    if (!mSurface) return false;
+    Display* display = AsDisplay(mDisplay);
+    XSync(display, False);
+    XImage* got =
+        XGetImage(display, mWindow, 0, 0, unsigned(mSurface->w), unsigned(mSurface->h), AllPlanes, ZPixmap);
+    if (!got) return false;
+    argb.assign(size_t(mSurface->w) * size_t(mSurface->h), 0);
+    for (int y = 0; y < mSurface->h; ++y)
+        for (int x = 0; x < mSurface->w; ++x)
+            argb[size_t(y) * size_t(mSurface->w) + size_t(x)] = 0xFF000000u | uint32_t(XGetPixel(got, x, y));
+    XDestroyImage(got);
+    return true;
+}
+
 void SharedWindowImage::Release()
 {
     Display* display = AsDisplay(mDisplay);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 // The main window's picture in memory the X server shares (MIT-SHM): the surface road writes the
 // screen into it and shows rectangles of it, each shown with one request and no wait for the
@@ -30,6 +31,9 @@ public:
     bool MadeAnew() const { return mMadeAnew; }
     // Shows the rectangles of the picture in the window. False when there is none.
     bool Show(const SDL_Rect* rects, int count);
+    // What the server shows of the window, for checks: 0xFF?????? words of the picture's size
+    // into argb. False when there is no picture or the server would not say.
+    bool ReadFromServer(std::vector<uint32_t>& argb) const;
     // The picture the window was last shown from (null when none), for reading it back.
     SDL_Surface* Shown() const { return mSurface; }
     // Takes the server's words that it has read the picture off the connection, before they

@@ -166,3 +166,50 @@ TEST_F(WindowSurfaceTest, PartialPresentsShowWhatAWholePresentWould)
 }
 
 } // namespace
+
+namespace
+{
+
+// On an X11 desktop (run inside the virtual-desktop wrapper) the window's picture reaches the
+// server through the memory it shares: what the server itself shows after partial presents, read
+// back from it, is what was presented, byte for byte, also for rectangles at the picture's edges,
+// of one pixel, and overlapping ones.
+TEST_F(WindowSurfaceTest, OnTheDesktopPartialPresentsReachTheServer)
+{
+    OpenWindow(800, 600, false);
+    std::mt19937 random(5);
+    Image image(800, 600, PixelFormat::Rgb32()), presented(800, 600, PixelFormat::Rgb32());
+    image.Fill(SurfaceRect{0, 0, 800, 600}, random);
+    presented = image;
+    ASSERT_TRUE(PresentScreen(image.View(), {}));
+    const std::vector<std::vector<SurfaceRect>> frames = {
+        {{0, 0, 40, 30}, {760, 570, 800, 600}, {399, 299, 400, 300}},
+        {{480, 195, 800, 535}, {500, 200, 520, 260}},
+        {{0, 0, 800, 300}, {0, 200, 800, 600}, {0, 100, 800, 500}},
+        {{5, 200, 300, 203}, {639, 0, 640, 600}},
+    };
+    for (const auto& frame : frames)
+    {
+        for (const SurfaceRect& r : frame)
+        {
+            image.Fill(r, random);
+            presented.CopyFrom(image, r);
+        }
+        ASSERT_TRUE(PresentScreen(image.View(), frame));
+    }
+    std::vector<uint32_t> fromServer;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadScreenFromDesktop(fromServer, w, h));
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    const std::vector<uint32_t> expected = presented.Argb();
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        differing += fromServer[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+    std::vector<uint32_t> shown = Shown(w, h);
+    EXPECT_TRUE(shown == expected);
+    DestroyMainWindow();
+}
+
+} // namespace
