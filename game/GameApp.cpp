@@ -197,6 +197,7 @@ void GameApp::LoadingThreadCompleted()
     }
     if (mShutdown || mStopRequested) return;
     if (mTitleScreen != nullptr) mTitleScreen->SetLoaded();
+    GatherHeapSoon();
 }
 
 bool GameApp::DisplayRecommends3D()
@@ -318,6 +319,7 @@ void GameApp::ShowScreen(int id)
         }
     }
     FocusCurrentScreen();
+    GatherHeapSoon();
 }
 
 void GameApp::ShowMainMenu()

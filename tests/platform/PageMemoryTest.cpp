@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -83,6 +85,77 @@ TEST(PageMemory, PixelContainersTakeLargeBlocksFromPages)
     EXPECT_EQ(MappedUpTo(was), 0u);
     platform::PageAllocator<std::uint64_t> words;
     EXPECT_THROW((void)words.allocate(SIZE_MAX / 4), std::bad_array_new_length);
+}
+
+// The heap's mappings and how much of them huge pages hold, from /proc/self/smaps.
+struct HeapMaps
+{
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+    std::size_t hugeBytes = 0;
+
+    static HeapMaps Read()
+    {
+        HeapMaps heap;
+        std::ifstream smaps("/proc/self/smaps");
+        std::string line;
+        bool inHeap = false;
+        while (std::getline(smaps, line))
+        {
+            unsigned long long from = 0, to = 0;
+            if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2)
+            {
+                inHeap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+                if (inHeap) heap.ranges.emplace_back(std::uintptr_t(from), std::uintptr_t(to));
+                continue;
+            }
+            unsigned long long kb = 0;
+            if (inHeap && std::sscanf(line.c_str(), "AnonHugePages: %llu kB", &kb) == 1)
+                heap.hugeBytes += std::size_t(kb) * 1024;
+        }
+        return heap;
+    }
+    bool Holds(const void* p) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        for (const auto& [from, to] : ranges)
+            if (at >= from && at < to) return true;
+        return false;
+    }
+};
+
+// Eight megabytes of small blocks in the heap are gathered into huge pages, at least the whole
+// 2 MB stretches they fill, as the system then reports; the blocks keep their bytes, and a
+// second gathering finds the same stretches held so.
+TEST(PageMemory, TheHeapIsGatheredIntoHugePagesKeepingItsBytes)
+{
+    std::vector<std::unique_ptr<std::uint32_t[]>> blocks;
+    constexpr std::size_t kWords = 100;
+    for (std::uint32_t i = 0; i < 20000; ++i)
+    {
+        blocks.emplace_back(new std::uint32_t[kWords]);
+        for (std::size_t w = 0; w < kWords; ++w)
+            blocks.back()[w] = i * 131u + std::uint32_t(w);
+    }
+    const std::size_t gathered = platform::GatherHeapIntoHugePages();
+    const HeapMaps heap = HeapMaps::Read();
+    EXPECT_EQ(gathered % kHuge, 0u);
+    EXPECT_GE(heap.hugeBytes, gathered);
+    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(modeFile, mode);
+    // Where the blocks come from the heap (not a sanitizer's allocator) and the system has huge
+    // pages, the stretches they fill are among those gathered.
+    if (heap.Holds(blocks.front().get()) && mode.find("[never]") == std::string::npos)
+    {
+        EXPECT_GE(gathered, 3 * kHuge);
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(heap.Holds(blocks[blocks.size() / 2].get()));
+#endif
+    for (std::uint32_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t w = 0; w < kWords; ++w)
+            ASSERT_EQ(blocks[i][w], i * 131u + std::uint32_t(w)) << i;
+    EXPECT_GE(platform::GatherHeapIntoHugePages(), gathered);
 }
 
 } // namespace
