@@ -198,7 +198,8 @@ ticksPerSecond=$(getconf CLK_TCK)
 peakKb() { awk '/^VmHWM:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
 # Ends the process being measured.
 stop() {
-    kill "$pid" 2>/dev/null
+    # The program may have ended by itself (a peer that found no display): not a failure of the run.
+    kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=
 }
