@@ -635,26 +635,26 @@ function range(list, format,    n, v) { # " (low-high)" with several runs
     n = sorted(list, v)
     return n > 1 ? sprintf(" (" format "-" format ")", v[1], v[n]) : ""
 }
+# A cell some runs could not measure (a peer that showed no window) gives the median of the
+# others and how many they were; one that no run measured says why.
+function fewer(key) { return nbad[key] ? sprintf(", %d of %d runs", runs - nbad[key], runs) : "" }
 function cell(key) {
-    if (bad[key] != "") return bad[key]
-    if (cpu[key] == "") return "-"
-    return sprintf("%.1f%% (%d MB)", median(cpu[key]), median(mem[key]))
+    if (cpu[key] == "") return bad[key] != "" ? bad[key] : "-"
+    return sprintf("%.1f%% (%d MB)", median(cpu[key]), median(mem[key])) fewer(key)
 }
 function cpuCell(key) {
-    if (bad[key] != "") return bad[key]
-    if (cpu[key] == "") return "-"
-    return sprintf("%.1f%%", median(cpu[key])) range(cpu[key], "%.1f")
+    if (cpu[key] == "") return bad[key] != "" ? bad[key] : "-"
+    return sprintf("%.1f%%", median(cpu[key])) range(cpu[key], "%.1f") fewer(key)
 }
 function memCell(key) {
-    if (bad[key] != "") return bad[key]
-    if (mem[key] == "") return "-"
-    return sprintf("%d MB", median(mem[key])) range(mem[key], "%d")
+    if (mem[key] == "") return bad[key] != "" ? bad[key] : "-"
+    return sprintf("%d MB", median(mem[key])) range(mem[key], "%d") fewer(key)
 }
 {
     key = $1 SUBSEP $3
     measured[$3] = 1
     if (split($4, f, ":") == 2) { cpu[key] = cpu[key] (f[1] == "-" ? "" : " " f[1]); mem[key] = mem[key] " " f[2] }
-    else bad[key] = $4
+    else { bad[key] = $4; ++nbad[key] }
     if (index(" " peers " ", " " $1 " ")) { if (!($1 in peer)) { peer[$1] = 1; ++peers_seen }; next }
     if (!($1 in seen) && $1 !~ /^floor/) { seen[$1] = 1; order[++n] = $1 }
     if ($1 ~ /^floor/ && !($1 in fseen)) { fseen[$1] = 1; forder[++fn] = $1 }
