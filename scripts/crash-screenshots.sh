@@ -21,7 +21,7 @@ for desktop in "none 1280x1024" "openbox 1920x1080"; do
     set -- $desktop
     out=$build/screenshots/crash/$1-$2
     rm -rf "$out"
-    KAVO_CRASH_SCREENSHOTS=$out "$here/../tests/crash/on-virtual-desktop.sh" "$1" "$2" "$tests" \
+    KAVO_CRASH_SCREENSHOTS=$out "$here/../tests/on-virtual-desktop.sh" "$1" "$2" "$tests" \
         --gtest_filter='CrashWindowsOnTheDesktop.*:GameOnTheDesktop.*'
     ls "$out"/*.png | sed 's/^/crash-screenshots: /'
 done

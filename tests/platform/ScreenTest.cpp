@@ -165,11 +165,6 @@ TEST_F(WindowSurfaceTest, PartialPresentsShowWhatAWholePresentWould)
     }
 }
 
-} // namespace
-
-namespace
-{
-
 // On an X11 desktop (run inside the virtual-desktop wrapper) the window's picture reaches the
 // server through the memory it shares: what the server itself shows after partial presents, read
 // back from it, is what was presented, byte for byte, also for rectangles at the picture's edges,

@@ -17,7 +17,7 @@ if [ -z "${KAVO_VIRTUAL_DESKTOP:-}" ]; then
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     status=0
-    env KAVO_VIRTUAL_DESKTOP=1 "$(dirname "$0")/../../scripts/virtual-desktop.sh" "${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
+    env KAVO_VIRTUAL_DESKTOP=1 "$(dirname "$0")/../scripts/virtual-desktop.sh" "${size}x24" "$0" "$wm" "$size" "$@" 2>&1 | tee "$log" ||
         status=$?
     [ "$status" -eq 0 ] || exit "$status"
     if grep -q '^\[  SKIPPED \]' "$log"; then
@@ -29,7 +29,7 @@ if [ -z "${KAVO_VIRTUAL_DESKTOP:-}" ]; then
     exit 0
 fi
 if [ "$wm" != none ]; then
-    wm_pid=$("$(dirname "$0")/../start-window-manager.sh" "$wm")
+    wm_pid=$("$(dirname "$0")/start-window-manager.sh" "$wm")
     trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
 fi
 env SDL_VIDEODRIVER=x11 "$@"
