@@ -219,7 +219,12 @@ public:
     // cursor that moved), with the same recovery of a lost display.
     virtual void RedrawRects(const std::vector<Rect>& rects);
     virtual void PreInitHook() {}
+    // RunMainLoop is BeginMainLoop (the worker threads started, the window shown; returns the
+    // loop's start tick), LoopUntilShutdown and EndMainLoop (the threads waited for, the loop's
+    // statistics written, the settings saved).
+    uint32_t BeginMainLoop();
     virtual void LoopUntilShutdown();
+    void EndMainLoop(uint32_t start);
     virtual bool UpdateAppStep(bool* updated);
     // Steps until an update ran (true) or nested loops must end (false).
     virtual bool UpdateApp();

@@ -64,6 +64,13 @@ struct DrawNesting
 void KavoAppBase::RunMainLoop()
 {
     if (mShutdown) return;
+    const uint32_t start = BeginMainLoop();
+    LoopUntilShutdown();
+    EndMainLoop(start);
+}
+
+uint32_t KavoAppBase::BeginMainLoop()
+{
     StartCursorThread();
     if (mLoadingThreadEnabled) StartLoadingThread();
     platform::ShowMainWindow(true);
@@ -72,10 +79,14 @@ void KavoAppBase::RunMainLoop()
     // program's screen at once instead of whatever was under it until the once-a-second redraw.
     mForceDraw = true;
 
-    uint32_t start = Now();
+    const uint32_t start = Now();
     mInMainLoop = true;
     mLastUserInputTick = mLastTimerTime = start;
-    LoopUntilShutdown();
+    return start;
+}
+
+void KavoAppBase::EndMainLoop(uint32_t start)
+{
     ProcessSafeDeleteList();
     mInMainLoop = false;
     WaitForLoadingThread();

@@ -1,16 +1,28 @@
 #include "graphics/ImageLib.h"
 
-#include <algorithm>
-
 #include "base/PakFile.h"
 #include "platform/files/AsciiCase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ImageLib
 {
 
 uint32_t gAlphaComposeColor = 0xFFFFFF;
+
+namespace
+{
+
+std::atomic<DecodeObserver> gDecodeObserver{nullptr};
+
+} // namespace
+
+void SetDecodeObserver(DecodeObserver observer)
+{
+    gDecodeObserver = observer;
+}
 
 bool Image::SizeAllowed(int64_t w, int64_t h)
 {
@@ -61,7 +73,11 @@ std::unique_ptr<Image> LoadAnyFormat(const std::string& path)
     for (const Format& format : kFormats)
     {
         if (hasExtension && !platform::EqualIgnoringCase(extension, format.extension)) continue;
-        if (std::unique_ptr<Image> image = format.load(base + format.extension)) return image;
+        if (std::unique_ptr<Image> image = format.load(base + format.extension))
+        {
+            if (DecodeObserver observer = gDecodeObserver) observer(base + format.extension);
+            return image;
+        }
     }
     return nullptr;
 }

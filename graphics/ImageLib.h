@@ -45,6 +45,12 @@ extern uint32_t gAlphaComposeColor;
 // alpha channel from its blue channel.
 std::unique_ptr<Image> GetImage(const std::string& path, bool lookForAlphaImage = true);
 
+// Told the file of every picture a reader has decoded, on the thread that decoded it, so that a
+// test or a measurement can see where decoding happens; null (the default) for none. Install it
+// before other threads load pictures.
+using DecodeObserver = void (*)(const std::string& file);
+void SetDecodeObserver(DecodeObserver observer);
+
 // 32 bits per pixel, uncompressed, top-left origin with 8 alpha bits.
 std::unique_ptr<Image> LoadTGA(const std::string& path);
 std::unique_ptr<Image> LoadJPEG(const std::string& path);
