@@ -22,7 +22,7 @@ BenchGameApp::BenchGameApp()
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("XDG_DATA_HOME", "/tmp/kavo-bench-userdata", 1);
+        setenv("XDG_DATA_HOME", UserDataFolder().c_str(), 1);
         return true;
     }();
     (void)environment;
@@ -35,6 +35,11 @@ BenchGameApp::BenchGameApp()
 BenchGameApp::~BenchGameApp()
 {
     Shutdown();
+}
+
+std::string BenchGameApp::UserDataFolder()
+{
+    return "/tmp/kavo-bench-userdata";
 }
 
 bool BenchGameApp::ChangeDirHook(const std::string&)

@@ -25,6 +25,8 @@ public:
     ~BenchGameApp() override;
 
     bool ChangeDirHook(const std::string&) override;
+    // Where the players' saved games and other per-user data go.
+    static std::string UserDataFolder();
     // The game's data is there when its resource manifest is, in the archive or beside it.
     static bool HasGameData();
 
