@@ -375,9 +375,6 @@ public:
     bool Is3DAccelerationSupported();
     bool Is3DAccelerationRecommended();
     void CleanSharedImages();
-    // Has the heap gathered into huge pages (platform::GatherHeapIntoHugePages) a second from
-    // now, once what was just set up (the loaded resources, a new screen) has made its blocks.
-    void GatherHeapSoon();
     DDImage* CopyImageRect(const Rect& rect, Image* image);
     DDImage* CopyImage(Image* image);
 
@@ -477,7 +474,6 @@ public:
     bool mMuteOnLostFocus = true;
     bool mMutedForDemoJump = false;
     bool mCleanSharedImages = false;
-    int mHeapGatherCountdown = 0; // updates until the heap is gathered; 0: not asked
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     std::vector<MemoryImage*> mMemoryImages; // the live software images (display lock)
 

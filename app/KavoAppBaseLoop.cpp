@@ -16,7 +16,6 @@
 #include "platform/system/DebugOutput.h"
 #include "platform/system/FreeMemory.h"
 #include "platform/system/Instance.h"
-#include "platform/system/PageMemory.h"
 #include "platform/system/Threads.h"
 #include "platform/window/DesktopIdle.h"
 #include "platform/window/Messages.h"
@@ -457,12 +456,6 @@ void KavoAppBase::UpdateFrames()
     if (!mMinimized && mWidgetManager->UpdateFrame()) ++mChangedUpdateCount;
     if (mMusicInterface) mMusicInterface->Update();
     CleanSharedImages();
-    if (mHeapGatherCountdown > 0 && --mHeapGatherCountdown == 0) platform::GatherHeapIntoHugePages();
-}
-
-void KavoAppBase::GatherHeapSoon()
-{
-    mHeapGatherCountdown = std::max(1000 / std::max(mFrameTime, 1), 1);
 }
 
 void KavoAppBase::UpdateFramesFractional(float fraction)

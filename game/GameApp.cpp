@@ -197,7 +197,6 @@ void GameApp::LoadingThreadCompleted()
     }
     if (mShutdown || mStopRequested) return;
     if (mTitleScreen != nullptr) mTitleScreen->SetLoaded();
-    GatherHeapSoon();
 }
 
 bool GameApp::DisplayRecommends3D()
@@ -319,7 +318,6 @@ void GameApp::ShowScreen(int id)
         }
     }
     FocusCurrentScreen();
-    GatherHeapSoon();
 }
 
 void GameApp::ShowMainMenu()

@@ -3,14 +3,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <string_view>
-#include <utility>
-#include <vector>
-
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25 // Linux 6.1 on; older headers lack the name
-#endif
 
 namespace platform
 {
@@ -56,38 +48,6 @@ void* AllocatePages(std::size_t bytes)
 void FreePages(void* block, std::size_t bytes)
 {
     if (block) ::munmap(block, Mapped(bytes));
-}
-
-std::size_t GatherHeapIntoHugePages()
-{
-    // The heap's mappings first (it may be several: a stretch asked for huge pages is a mapping
-    // of its own), then the requests: they change the list being read.
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> heap;
-    if (std::FILE* maps = std::fopen("/proc/self/maps", "re"))
-    {
-        char line[512];
-        while (std::fgets(line, sizeof line, maps))
-        {
-            unsigned long long from = 0, to = 0;
-            char name[16] = {};
-            if (std::sscanf(line, "%llx-%llx %*s %*s %*s %*s %15s", &from, &to, name) == 3 &&
-                std::string_view(name) == "[heap]" && to > from)
-                heap.emplace_back(std::uintptr_t(from), std::uintptr_t(to));
-        }
-        std::fclose(maps);
-    }
-    std::size_t gathered = 0;
-    for (const auto& [from, to] : heap)
-    {
-        const std::uintptr_t start = (from + kHugePage - 1) & ~(kHugePage - 1), end = to & ~(kHugePage - 1);
-        if (end <= start) continue;
-        // Kept so afterwards (the system's collector may join what grows back), and made so now,
-        // a stretch at a time: one that cannot be had does not hide the others.
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-        for (std::uintptr_t at = start; at < end; at += kHugePage)
-            if (::madvise(reinterpret_cast<void*>(at), kHugePage, MADV_COLLAPSE) == 0) gathered += kHugePage;
-    }
-    return gathered;
 }
 
 } // namespace platform

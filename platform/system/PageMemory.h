@@ -17,12 +17,4 @@ void* AllocatePages(std::size_t bytes);
 // Gives back a block of AllocatePages with the size it was asked for.
 void FreePages(void* block, std::size_t bytes);
 
-// Asks the system to hold the heap (where the small blocks live: widgets, strings, the caches a
-// frame looks things up in) in huge pages now, each whole 2 MB stretch of it, and to keep it so:
-// what a frame touches of it after a rest then costs one address lookup per stretch instead of
-// one per 4 KB page. Returns the bytes of the heap held in huge pages by this call, 0 where the
-// system offers none. Costs a copy of each stretch not yet held so (milliseconds): for moments
-// when nothing moves, after a screen was set up.
-std::size_t GatherHeapIntoHugePages();
-
 } // namespace platform
