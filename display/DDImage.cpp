@@ -211,7 +211,6 @@ void DDImage::DeleteDDSurface()
 
 void DDImage::DiscardMemoryCopies()
 {
-    pixelSource = nullptr; // the surface holds pixels of its own
     bits.reset();
     nativeAlphaData.reset();
     rlAdditiveData.reset();

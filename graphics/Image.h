@@ -49,7 +49,7 @@ public:
     virtual ~Image();
 
     // Marks the image drawn from, as every blit does with its source before it reads the pixels.
-    virtual void MarkDrawn() { drawn = true; }
+    void MarkDrawn() { drawn = true; }
 
     // --- Drawing operations (overridden by concrete images) ---
     // Vertices are offset by (tx, ty). The base fills nothing and returns false.

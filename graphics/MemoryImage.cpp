@@ -71,12 +71,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 {
     MemoryImage& source = const_cast<MemoryImage&>(other);
     size_t pixels = size_t(width) * size_t(height);
-    pixelSource = source.pixelSource;
-    if (!source.bits && !source.colorTable && source.pixelSource)
-    {
-        // The words wait in both.
-    }
-    else if (!source.bits && !source.colorTable)
+    if (!source.bits && !source.colorTable)
     {
         // Held only as native or 3D data: read the pixels out, copy them, and drop the
         // temporary bits again from the source.
@@ -133,24 +128,9 @@ void MemoryImage::AllocateBits()
     bits[pixels] = kGuardWord;
 }
 
-void MemoryImage::MarkDrawn()
-{
-    Image::MarkDrawn();
-    if (!bits && pixelSource) GetBits();
-}
-
 uint32_t* MemoryImage::GetBits()
 {
     if (bits) return bits.get();
-    if (pixelSource && !IsPalettized() && !nativeAlphaData)
-    {
-        if (AlignedWords words = pixelSource())
-        {
-            bits = std::move(words);
-            return bits.get();
-        }
-        pixelSource = nullptr;
-    }
     size_t pixels = size_t(width) * size_t(height);
     AllocateBits();
     uint32_t* out = bits.get();
@@ -200,7 +180,6 @@ uint32_t MemoryImage::GetPixel(int x, int y)
 
 void MemoryImage::BitsChanged()
 {
-    pixelSource = nullptr; // the words are no longer the source's
     ++bitsChangedCount;
     bitsChanged = true;
     translucentPixels = -1;

@@ -4,7 +4,6 @@
 #include "graphics/Image.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace Kavo
@@ -46,20 +45,12 @@ public:
     bool bitsChanged = false;                  // hasTrans and hasAlpha are stale
     int64_t translucentPixels = -1;            // alphas 1 to 254, counted by CommitBits; -1: unknown
     ImageRegistry* app = nullptr;              // the registry the image is registered with
-    // Where the words come from again while they are the ones it gave (the same words every
-    // time: width x height and the guard word, null when they cannot be had): the words of an
-    // image with a source may be dropped, and GetBits asks for them when they are next needed.
-    // Dropped by BitsChanged.
-    std::function<AlignedWords()> pixelSource;
 
     // Registers with the process-wide registry, or with the given one.
     MemoryImage();
     explicit MemoryImage(ImageRegistry* registry);
     MemoryImage(const MemoryImage& other);
     ~MemoryImage() override;
-
-    // Marked drawn, with its words back from the pixel source when they wait.
-    void MarkDrawn() override;
 
     // --- Drawing (software) ---
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;

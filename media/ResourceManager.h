@@ -208,9 +208,6 @@ protected:
     void ReadGroups();
     bool ApplyAlphaImage(ImageRes* res, MemoryImage* image);
     bool ApplyAlphaGrid(ImageRes* res, MemoryImage* image);
-    // A newly loaded image whose words are its file's alone waits for its first draw to hold
-    // them: they are dropped, and decoded again from the file when first needed.
-    void LetPixelsWait(const ImageRes* res, MemoryImage* image);
     FontRes* FindFontResource(const std::string& id);
     // The record of the id in the map, or null.
     static BaseRes* Find(const ResMap& map, const std::string& id);

@@ -149,30 +149,8 @@ bool ResourceManager::LoadImage(ImageRes* res)
     image->numRows = res->rows;
     image->numCols = res->cols;
     if (image->purgeBits) image->PurgeBits();
-    if (isNew) LetPixelsWait(res, image);
     OnResourceLoaded(res);
     return true;
-}
-
-void ResourceManager::LetPixelsWait(const ImageRes* res, MemoryImage* image)
-{
-    // Only words decoded from the file alone, kept as they are: no alpha files, no palette, no
-    // display surface or texture.
-    const DDImage* surfaceImage = dynamic_cast<const DDImage*>(image);
-    if (!image->bits || image->IsPalettized() || image->purgeBits || !res->alphaImage.empty() ||
-        !res->alphaGridImage.empty() || res->alphaColor != 0xFFFFFF || image->d3dData ||
-        (surfaceImage && (surfaceImage->mSurface || surfaceImage->mWantSurface)) || mApp->Is3DAccelerated())
-        return;
-    ResourceHost* host = mApp;
-    const std::string path = res->path;
-    const int width = image->width, height = image->height;
-    image->pixelSource = [host, path, width, height]() -> AlignedWords
-    {
-        std::unique_ptr<DDImage> file(host->GetImage(path, false));
-        if (!file || file->width != width || file->height != height || !file->bits) return nullptr;
-        return std::move(file->bits);
-    };
-    image->bits.reset();
 }
 
 bool ResourceManager::ApplyAlphaImage(ImageRes* res, MemoryImage* image)

@@ -107,46 +107,6 @@ TEST(MemoryImage, NativeDataRoundTrip)
     EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0x80C60000, 0xFF102030, 0x00000000}));
 }
 
-// Words that wait come from the pixel source when first needed, by a draw or GetBits, and again
-// after they are dropped; a copy waits too. A change makes them the image's own.
-TEST(MemoryImage, WaitingWordsComeFromThePixelSource)
-{
-    const std::vector<uint32_t> words = {0xFF102030, 0x80FF0000, 0x00000000, 0xFFFFFFFF};
-    int asked = 0;
-    MemoryImage image;
-    image.SetBits(words.data(), 2, 2);
-    image.pixelSource = [&]
-    {
-        ++asked;
-        AlignedWords out = AllocateAlignedWords(5);
-        std::copy(words.begin(), words.end(), out.get());
-        out[4] = MemoryImage::kGuardWord;
-        return out;
-    };
-    image.bits.reset();
-    MemoryImage copy(image);
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(copy.bits, nullptr);
-
-    MemoryImage screen;
-    const std::vector<uint32_t> black(4, 0xFF000000);
-    screen.SetBits(black.data(), 2, 2);
-    screen.Blt(&image, 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Pixels(screen)[0], 0xFF102030u);
-    EXPECT_EQ(Pixels(image), words);
-    image.bits.reset();
-    EXPECT_EQ(image.GetPixel(1, 1), 0xFFFFFFFFu);
-    EXPECT_EQ(Pixels(copy), words);
-    EXPECT_EQ(asked, 3);
-
-    image.FillRect(Rect(0, 0, 1, 1), Color(0, 0, 0), 0);
-    EXPECT_FALSE(image.pixelSource);
-    image.pixelSource = [] { return AlignedWords(); }; // a source that fails: the words are zero
-    image.bits.reset();
-    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(4, 0));
-}
-
 // Decoded words are taken over as they are: no copy, the guard word after them, the alpha
 // worked out as SetBits does.
 TEST(MemoryImage, AdoptedWordsAreTheImagesWithoutACopy)
