@@ -429,8 +429,9 @@ void ChallengeGridScreen::DialogButtonDepress(int dialogId, int buttonId)
     if (record == nullptr) return;
     // The pages are read again when the grid is next shown: the game takes its own copy.
     const ChallengeRecord challenge = *record;
-    if (FadeOut(kFadeSteps, Color::Black))
-        mApp->LoadRulesAndStart("properties\\" + challenge.ConfigFile, &challenge);
+    const std::string rules = "properties\\" + challenge.ConfigFile;
+    mApp->PreloadFirstBackground(rules);
+    if (FadeOut(kFadeSteps, Color::Black)) mApp->LoadRulesAndStart(rules, &challenge);
 }
 
 void ChallengeGridScreen::OnPopupClosed(int popupId, int result)

@@ -126,6 +126,13 @@ public:
     // cannot be opened or read. A challenge of the grid gives the rules its name, its display
     // lines and the player's next medal.
     bool LoadRulesAndStart(const std::string& path, const ChallengeRecord* challenge = nullptr);
+    // Has the background loader load, ahead of the fade that leads there, the background of the
+    // level a game will start on, so that the board does not load it in the frame that shows it:
+    // the first level of a rules file (nothing when the file cannot be read), a level of the
+    // rules being played, the level of the player's saved game.
+    void PreloadFirstBackground(const std::string& rulesPath);
+    void PreloadBackgroundOfLevel(int level);
+    void PreloadSavedGameBackground();
     bool StartGameWithRules(XMLParser& parser, const ChallengeRecord* challenge = nullptr);
     // A level below 1 shows the main menu; otherwise the board gets a pending game at the level,
     // shown after the tutorial unless the player skips it.

@@ -102,6 +102,26 @@ bool GameApp::LoadRulesAndStart(const std::string& path, const ChallengeRecord* 
     return StartGameWithRules(parser, challenge);
 }
 
+void GameApp::PreloadFirstBackground(const std::string& rulesPath)
+{
+    XMLParser parser;
+    GameRulesConfig rules;
+    if (parser.OpenFile(rulesPath) && rules.LoadFromFile(parser) && rules.HasValidBoardSize())
+        mBackgroundLoader->Preload(rules.GetLevelConfig(1).nBackgroundID);
+}
+
+void GameApp::PreloadBackgroundOfLevel(int level)
+{
+    if (mBoard != nullptr && level >= 1)
+        mBackgroundLoader->Preload(mBoard->rules.GetLevelConfig(level).nBackgroundID);
+}
+
+void GameApp::PreloadSavedGameBackground()
+{
+    const std::string fileName = SavedGameFileName();
+    if (!fileName.empty()) mBackgroundLoader->Preload(Board::SavedGameBackgroundId(fileName));
+}
+
 bool GameApp::StartGameWithRules(XMLParser& parser, const ChallengeRecord* challenge)
 {
     GameRulesConfig rules;

@@ -534,6 +534,7 @@ void GameChooserScreen::HandleMenuButton(int id)
     case kCrazy:
     {
         int mode = id == kCrazy ? 4 : id - kUntimed;
+        mApp->PreloadFirstBackground(kModeRules[mode]);
         if (fade()) mApp->LoadRulesAndStart(kModeRules[mode]);
         break;
     }
@@ -541,6 +542,7 @@ void GameChooserScreen::HandleMenuButton(int id)
         if (fade()) mApp->ShowChallengeGrid();
         break;
     case kResume:
+        if (!mApp->mGameActive && mApp->mSavedGamePresent) mApp->PreloadSavedGameBackground();
         if (!fade()) break;
         if (mApp->mGameActive)
             mApp->ReturnToGame();

@@ -148,8 +148,9 @@ void LevelChooserScreen::ButtonDepress(int id)
     Logger* log = Logger::Instance();
     if (id >= kFirstPlanetId && id < kFirstPlanetId + kPlanets)
     {
-        const bool goOn = FadeOut(kFadeSteps, Color::Black);
         const int level = FirstLevelOfPlanet(id - kFirstPlanetId);
+        mApp->PreloadBackgroundOfLevel(level);
+        const bool goOn = FadeOut(kFadeSteps, Color::Black);
         if (goOn && log != nullptr) log->LogControl("levelchooser_chooselevel", std::to_string(level));
         if (goOn) mApp->StartGame(level);
     }

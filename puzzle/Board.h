@@ -186,6 +186,8 @@ public:
     // Reads the saved game into the board. False when the file is missing, of another version
     // (a notice is shown) or damaged (the board is left as it was).
     bool ResumeFromSaveFile(const std::string& fileName, bool deleteAfter);
+    // The background id of the level a saved game stands at; 0 when it cannot be read.
+    static int SavedGameBackgroundId(const std::string& fileName);
     // The saved game's file name of a player: text 105 with the player's key name (the trimmed
     // upper-case form that identifies a player) as insert.
     static std::string SavedGameFileName(const std::string& playerKeyName);

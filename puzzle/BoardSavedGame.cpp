@@ -221,6 +221,19 @@ bool Board::LoadGame(const std::string& fileName)
     return LoadGame(fileName, mode);
 }
 
+int Board::SavedGameBackgroundId(const std::string& fileName)
+{
+    const std::string path = SavedGamePath(fileName);
+    if (!FileExists(path)) return 0;
+    CFileSerializer file(path, true, 0);
+    if (file.GetVersion() != kSavedGameVersion) return 0;
+    int32_t mode = 0;
+    file.SerializeInt(mode);
+    GameBoardLogic engine;
+    if (file.Failed() || !engine.Serialize(file)) return 0;
+    return engine.LevelConfig().nBackgroundID;
+}
+
 bool Board::ResumeFromSaveFile(const std::string& fileName, bool deleteAfter)
 {
     std::string path = SavedGamePath(fileName);

@@ -8,9 +8,11 @@
 #include "game/ChallengeInfoDialog.h"
 #include "game/GameChooserScreen.h"
 #include "game/LevelChooserScreen.h"
+#include "game/OptionsDialog.h"
 #include "game/TopTenList.h"
 #include "game/TutorialScreen.h"
 #include "game/UserKeyName.h"
+#include "graphics/ImageLib.h"
 #include "platform/files/Registry.h"
 #include "platform/window/Messages.h"
 #include "puzzle/Board.h"
@@ -31,9 +33,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -235,6 +241,7 @@ TEST_F(Journey, ALevelWonStartsTheNextWithItsOwnProgressOnTheMeter)
 TEST_F(Journey, TheFirstUntimedWinOpensMastermindAndTheFirstTimedWinSpeedblitz)
 {
     platform::RegistryStore store;
+    const StoredPlayer nova{"Nova", 0, {{"untimed", 31}}};
     {
         TestGameApp app(&store);
         StartAs(app, {"Vega", Kavo::UserProfile::kSkipTutorial, {{"untimed", 31}, {"timed", 31}}});
@@ -663,6 +670,164 @@ TEST_F(Journey, TheBoardsSoundsPlayAtTheirMoments)
     }
     EXPECT_EQ(goodMoves, 1) << "the tutorial's one group";
     EXPECT_GE(ticks, 3);
+}
+
+// Pictures are decoded while the game loads, on the loading thread or before the first frame;
+// once the loading is handed over, nothing the player does has the main thread decode one inside
+// a frame, where it would stall the game: not a screen shown for the first time, a dialog, a
+// level's background (the next level's, a chosen level's, a challenge's, a resumed game's), an
+// explosion.
+std::thread::id gMainThread;
+const TestGameApp* gWatchedApp = nullptr;
+std::vector<std::string> gDecodedInPlay;
+
+void NoteDecode(const std::string& file)
+{
+    if (gWatchedApp != nullptr && gWatchedApp->mLoadingHandedOver &&
+        std::this_thread::get_id() == gMainThread)
+        gDecodedInPlay.push_back(file);
+}
+
+TEST_F(Journey, OnceLoadedNoPictureIsDecodedOnTheMainThread)
+{
+    // The levels' own backgrounds, which the fixture data leaves out.
+    std::filesystem::create_directories("images/backgrounds");
+    for (int id = 1; id <= 12; ++id)
+    {
+        ImageLib::Image background;
+        ASSERT_TRUE(background.Allocate(8, 6));
+        std::fill_n(background.bits.get(), 48, 0xFF000000u | uint32_t(id * 0x0A0B0C));
+        ASSERT_TRUE(ImageLib::WritePNG("images/backgrounds/bkgnd" + std::to_string(id) + ".png", background));
+    }
+    gMainThread = std::this_thread::get_id();
+    gDecodedInPlay.clear();
+    ImageLib::SetDecodeObserver(NoteDecode);
+    struct Unwatch
+    {
+        ~Unwatch()
+        {
+            ImageLib::SetDecodeObserver(nullptr);
+            gWatchedApp = nullptr;
+        }
+    } unwatch;
+    // Answers yes to the dialog or hint of that id once it shows.
+    auto dismiss = [](TestGameApp& app, int dialogId)
+    {
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.HasDialog(dialogId); }, 300))
+            << dialogId;
+        app.RunUpdates(30);
+        app.ClickWidget(static_cast<Kavo::YesNoDialog*>(app.GetDialog(dialogId))->mFirstButton);
+        app.RunUpdates(30);
+    };
+    auto toMenu = [&](TestGameApp& app)
+    {
+        Board* board = app.mBoard.get();
+        ASSERT_TRUE(RunUntil(
+            app,
+            [&]
+            {
+                if (InPlayAt(app, board->level)) app.ClickWidget(board->mMainMenuButton);
+                return app.GetShownScreen() == TestGameApp::kMainMenuScreen;
+            },
+            600));
+        dismiss(app, GameChooserScreen::kMenuHintPopupId);
+    };
+
+    platform::RegistryStore store;
+    const StoredPlayer nova{"Nova", 0, {{"untimed", 31}}};
+    {
+        // A player far on, the tutorial not skipped: the title, the menu, the options; Untimed
+        // through the level chooser (its second planet) and the tutorial to the board, the level
+        // finished; the program left on the next level, whose game is saved.
+        TestGameApp app(&store);
+        gWatchedApp = &app;
+        StartAs(app, nova);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kOptions));
+        app.RunUpdates(30);
+        ASSERT_TRUE(app.HasDialog(TestGameApp::kOptionsDialog));
+        app.ClickWidget(
+            static_cast<Kavo::OptionsDialog*>(app.GetDialog(TestGameApp::kOptionsDialog))->mOkButton);
+        app.RunUpdates(30);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kUntimed));
+        app.RunUpdates(30);
+        ASSERT_EQ(app.GetShownScreen(), TestGameApp::kLevelChooserScreen);
+        app.ClickWidget(app.mLevelChooser->PlanetButton(1));
+        app.RunUpdates(30);
+        ASSERT_EQ(app.GetShownScreen(), TestGameApp::kTutorialScreen);
+        app.ClickWidget(app.mTutorial->mOkButton);
+        const int level = Kavo::LevelChooserScreen::FirstLevelOfPlanet(1);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return InPlayAt(app, level); }, 600));
+        EXPECT_NE(app.mBoard->LevelConfig().nBackgroundID, 1);
+        SlidingPlayer player;
+        ASSERT_TRUE(RunUntil(app,
+                             [&]
+                             {
+                                 if (InPlayAt(app, level)) player.Act(app);
+                                 return InPlayAt(app, level + 1);
+                             }));
+        EXPECT_NE(app.mBoard->LevelConfig().nBackgroundID, 1);
+        gWatchedApp = nullptr;
+    }
+    {
+        // Back: the saved game resumed; then the menu, a challenge of yet another background
+        // from the grid, the top-ten list, and Untimed from its first level again.
+        TestGameApp app(&store);
+        gWatchedApp = &app;
+        StartAs(app, nova);
+        ASSERT_TRUE(app.mSavedGamePresent);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kResume));
+        ASSERT_TRUE(RunUntil(
+            app,
+            [&]
+            { return app.GetShownScreen() == TestGameApp::kBoardScreen && InPlayAt(app, app.mBoard->level); },
+            300));
+        EXPECT_EQ(app.mBoard->level, Kavo::LevelChooserScreen::FirstLevelOfPlanet(1) + 1);
+        toMenu(app);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kChallengeGrid));
+        dismiss(app, GameChooserScreen::kConfirmDialogId); // the game on the board is given up
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kChallengeGridScreen; }, 300));
+        dismiss(app, Kavo::ChallengeGridScreen::kHintPopupId);
+        Kavo::ChallengeGridScreen* grid = app.mChallengeGrid.get();
+        const int a4 = grid->Page(0).IndexOfId("A4");
+        ASSERT_GE(a4, 0);
+        app.ClickWidget(grid->ChallengeButton(a4));
+        app.RunUpdates(30);
+        auto* info =
+            dynamic_cast<Kavo::ChallengeInfoDialog*>(app.GetDialog(Kavo::ChallengeInfoDialog::kDialogId));
+        ASSERT_NE(info, nullptr);
+        app.ClickWidget(info->mPlayButton);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kTutorialScreen; }, 300));
+        app.ClickWidget(app.mTutorial->mOkButton);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return InPlayAt(app, 1); }, 600));
+        EXPECT_EQ(app.mBoard->rules.sChallengeModeID, "A4");
+        toMenu(app);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kTopTen));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kTopTenScreen; }, 300));
+        app.ClickWidget(app.mTopTenList->mButtons[0]);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kMainMenuScreen; }, 300));
+        dismiss(app, GameChooserScreen::kMenuHintPopupId);
+        app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kUntimed));
+        dismiss(app, GameChooserScreen::kConfirmDialogId);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kLevelChooserScreen; }, 300));
+        app.ClickWidget(app.mLevelChooser->PlanetButton(0));
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return app.GetShownScreen() == TestGameApp::kTutorialScreen; }, 300));
+        app.ClickWidget(app.mTutorial->mOkButton);
+        ASSERT_TRUE(RunUntil(
+            app, [&] { return InPlayAt(app, 1); }, 600));
+        EXPECT_EQ(app.mBoard->rules.sChallengeModeID, "");
+        EXPECT_TRUE(app.mLoadingHandedOver);
+        gWatchedApp = nullptr;
+    }
+    EXPECT_EQ(gDecodedInPlay, std::vector<std::string>());
 }
 
 } // namespace
