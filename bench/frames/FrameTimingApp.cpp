@@ -45,16 +45,17 @@ double FrameTimingApp::Since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void FrameTimingApp::Note(Work work, double ms)
+void FrameTimingApp::Note(Work work, Clock::time_point start, double ms)
 {
-    mTimes.push_back({work, ms, int(mParts.size()) - 1});
+    const double startS = std::chrono::duration<double>(start.time_since_epoch()).count();
+    mTimes.push_back({work, ms, int(mParts.size()) - 1, startS});
 }
 
 bool FrameTimingApp::DrawFrame()
 {
     const Clock::time_point start = Clock::now();
     const bool drawn = BenchGameApp::DrawFrame();
-    Note(Work::Draw, Since(start));
+    Note(Work::Draw, start, Since(start));
     return drawn;
 }
 
@@ -62,14 +63,14 @@ void FrameTimingApp::UpdateFrames()
 {
     const Clock::time_point start = Clock::now();
     BenchGameApp::UpdateFrames();
-    Note(Work::Update, Since(start));
+    Note(Work::Update, start, Since(start));
 }
 
 void FrameTimingApp::LoadingThreadCompleted()
 {
     const Clock::time_point start = Clock::now();
     BenchGameApp::LoadingThreadCompleted();
-    Note(Work::HandOver, Since(start));
+    Note(Work::HandOver, start, Since(start));
 }
 
 bool FrameTimingApp::UpdateAppStep(bool* updated)
@@ -84,7 +85,7 @@ bool FrameTimingApp::UpdateAppStep(bool* updated)
     mNestedMs.pop_back();
     const double total = Since(start);
     if (!mNestedMs.empty()) mNestedMs.back() += total;
-    if (pumps) Note(Work::Input, total - nested);
+    if (pumps) Note(Work::Input, start, total - nested);
     return result;
 }
 

@@ -30,7 +30,9 @@ public:
     {
         Work work;
         double ms;
-        int part; // the journey's part it fell in (BeginPart)
+        int part;      // the journey's part it fell in (BeginPart)
+        double startS; // when it began, seconds of the monotonic clock (as perf record -k
+                       // CLOCK_MONOTONIC stamps its samples)
     };
 
     struct Decoded
@@ -60,7 +62,7 @@ private:
 
     using Clock = std::chrono::steady_clock;
     static double Since(Clock::time_point start);
-    void Note(Work work, double ms);
+    void Note(Work work, Clock::time_point start, double ms);
 
     std::vector<std::string> mParts;
     std::vector<Timed> mTimes;

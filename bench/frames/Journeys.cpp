@@ -10,7 +10,9 @@
 // loading's hand-over, and how many draws took more than 16.7 ms and 33 ms. A line a part goes to
 // standard output, tab-separated after the word "part": journey, window or full, part, longest
 // draw, update and input (ms), draws over 16.7 ms, draws over 33 ms, draws, and any work over
-// 33 ms; the counters give the whole journey.
+// 33 ms; the counters give the whole journey. Then a line for each piece of work longer than a
+// 60th of a second, after the word "long": journey, setting, part, what it was, ms, and when it
+// began in seconds of the monotonic clock (for perf record -k CLOCK_MONOTONIC).
 //
 // The journeys:
 //   first-minute  a new player's first minute: the title with its splashes while the game loads,
@@ -448,6 +450,11 @@ void Report(benchmark::State& state, const char* journey, const FrameTimingApp& 
     for (size_t i = 0; i < parts.size(); ++i)
         if (parts[i].draws > 0 || parts[i].update > 0) line(app.Parts()[i], parts[i]);
     line("whole journey", whole);
+    static const char* const kWorkNames[] = {"draw", "update", "input", "hand-over"};
+    for (const FrameTimingApp::Timed& t : app.Times())
+        if (t.ms > kFrameMs)
+            std::printf("long\t%s\t%s\t%s\t%s\t%.1f\t%.6f\n", journey, setting,
+                        app.Parts()[size_t(t.part)].c_str(), kWorkNames[int(t.work)], t.ms, t.startS);
     int decodedInPlay = 0;
     for (const FrameTimingApp::Decoded& d : app.DecodedOnMainThread())
     {
