@@ -9,22 +9,16 @@ namespace Kavo
 
 void AlignedWordsDeleter::operator()(uint32_t* words) const
 {
-    if (pageBytes)
-        platform::FreePages(words, pageBytes);
-    else
-        ::operator delete[](words, std::align_val_t(64));
+    platform::FreeBlock(words, bytes);
 }
 
 AlignedWords AllocateAlignedWords(size_t count)
 {
+    if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_array_new_length();
     const size_t bytes = count * sizeof(uint32_t);
-    if (bytes >= AlignedWordsDeleter::kPageWordsBytes)
-    {
-        void* pages = platform::AllocatePages(bytes);
-        if (!pages) throw std::bad_alloc();
-        return AlignedWords(static_cast<uint32_t*>(pages), AlignedWordsDeleter{bytes});
-    }
-    return AlignedWords(static_cast<uint32_t*>(::operator new[](bytes, std::align_val_t(64))));
+    void* block = platform::AllocateBlock(bytes);
+    if (!block) throw std::bad_alloc();
+    return AlignedWords(static_cast<uint32_t*>(block), AlignedWordsDeleter{bytes});
 }
 
 } // namespace Kavo

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/system/PageMemory.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,16 +7,16 @@
 namespace Kavo
 {
 
-// Pixel words on 64-byte boundaries, so that row copies and vector loops run aligned. Blocks of
-// kPageWordsBytes and more are pages of their own (huge ones where the system offers them),
-// given back to the system when freed.
+// Pixel words on 64-byte boundaries, so that row copies and vector loops run aligned, from
+// platform::AllocateBlock: a block of a megabyte and more is given back to the system when
+// freed.
 struct AlignedWordsDeleter
 {
-    static constexpr size_t kPageWordsBytes = platform::kHugeFrom;
-    size_t pageBytes = 0; // the size of a block of pages; 0 for one from the heap
+    size_t bytes = 0; // the size the block was asked for
     void operator()(uint32_t* words) const;
 };
 using AlignedWords = std::unique_ptr<uint32_t[], AlignedWordsDeleter>;
+// count words (contents unspecified); throws std::bad_alloc when they cannot be had.
 AlignedWords AllocateAlignedWords(size_t count);
 
 } // namespace Kavo

@@ -125,21 +125,6 @@ TEST(MemoryImage, AdoptedWordsAreTheImagesWithoutACopy)
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(3, 0));
 }
 
-// A block of a megabyte and more is pages of its own, whole and writable to its last word.
-TEST(MemoryImage, LargeWordBlocksArePagesOfTheirOwn)
-{
-    for (size_t count : {size_t(1000), (size_t(1) << 18) + 1, size_t(800 * 600 + 1)})
-    {
-        AlignedWords block = AllocateAlignedWords(count);
-        ASSERT_NE(block, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(block.get()) % 64, 0u);
-        EXPECT_EQ(block.get_deleter().pageBytes, count * 4 >= (size_t(1) << 20) ? count * 4 : 0) << count;
-        block[0] = 1;
-        block[count - 1] = MemoryImage::kGuardWord;
-        EXPECT_EQ(block[count - 1], MemoryImage::kGuardWord);
-    }
-}
-
 TEST(MemoryImage, PalettizeAndCopies)
 {
     std::vector<uint32_t> many(257);

@@ -5,86 +5,91 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
 {
 
-constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-
-// The end of the mapping of this process that holds address, 0 when none does.
-std::uintptr_t MappedUpTo(const void* address)
+// Whether any mapping of this process holds a byte of [block, block + bytes).
+bool AnyOfItMapped(const void* block, std::size_t bytes)
 {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    const auto from = reinterpret_cast<std::uintptr_t>(block), to = from + bytes;
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line))
     {
-        unsigned long long from = 0, to = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx", &from, &to) == 2 && at >= from && at < to)
-            return std::uintptr_t(to);
+        unsigned long long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx", &start, &end) == 2 && start < to && end > from)
+            return true;
     }
-    return 0;
+    return false;
 }
 
-// Blocks from a megabyte on start on a huge page and end on one, zeroed and writable; smaller
-// ones are plain pages; freed, the whole block leaves the address space.
-TEST(PageMemory, LargeBlocksTakeWholeHugePagesAndGiveThemAllBack)
+// Blocks are aligned for vector loops and writable to their last byte. A large one, freed, is
+// the system's again, every page of it (the sanitizer builds take every block from the heap,
+// where their checks see it).
+TEST(PageMemory, BlocksAreAlignedAndLargeOnesAreGivenBackWhole)
 {
-    struct Case
+    for (std::size_t bytes :
+         {std::size_t(1), std::size_t(4096), platform::kOwnPagesFrom - 1, platform::kOwnPagesFrom,
+          std::size_t(800 * 600 * 4 + 4), std::size_t(5 << 20) + 1})
     {
-        std::size_t bytes;
-        std::uintptr_t mapped; // 0: a plain block
-    };
-    for (const Case c :
-         {Case{4096, 0}, Case{(std::size_t(1) << 20) - 4096, 0}, Case{std::size_t(1) << 20, kHuge},
-          Case{800 * 600 * 4 + 4, kHuge}, Case{kHuge, kHuge}, Case{kHuge + 1, 2 * kHuge}})
-    {
-        SCOPED_TRACE(c.bytes);
-        auto* block = static_cast<std::uint8_t*>(platform::AllocatePages(c.bytes));
+        SCOPED_TRACE(bytes);
+        auto* block = static_cast<std::uint8_t*>(platform::AllocateBlock(bytes));
         ASSERT_NE(block, nullptr);
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        EXPECT_EQ(start % 4096, 0u);
-        if (c.mapped != 0)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+        std::memset(block, 0xA5, bytes);
+        EXPECT_EQ(block[bytes - 1], 0xA5);
+        platform::FreeBlock(block, bytes);
+        if (!platform::kEveryBlockFromTheHeap && bytes >= platform::kOwnPagesFrom)
         {
-            EXPECT_EQ(start % kHuge, 0u);
-            // The mapping ends with the block's last huge page (a neighbour may follow it).
-            EXPECT_GE(MappedUpTo(block + c.mapped - 1), start + c.mapped);
+            EXPECT_FALSE(AnyOfItMapped(block, bytes));
         }
-        EXPECT_EQ(block[0], 0);
-        EXPECT_EQ(block[c.bytes - 1], 0);
-        block[c.bytes - 1] = 7;
-        platform::FreePages(block, c.bytes);
-        EXPECT_EQ(MappedUpTo(block), 0u);
-        EXPECT_EQ(MappedUpTo(block + (c.mapped ? c.mapped : c.bytes) - 1), 0u);
     }
 }
 
 TEST(PageMemory, ImpossibleSizesAreRefused)
 {
     for (std::size_t bytes : {SIZE_MAX, SIZE_MAX - 4096, SIZE_MAX / 2 + 1})
-        EXPECT_EQ(platform::AllocatePages(bytes), nullptr) << bytes;
-    platform::FreePages(nullptr, 100); // nothing to give back
+        EXPECT_EQ(platform::AllocateBlock(bytes), nullptr) << bytes;
+    platform::FreeBlock(nullptr, 100); // nothing to give back
 }
 
-// A container of pixels takes its large blocks from those pages and its small ones from the
-// heap, and gives each back the way it came; a count beyond the address space is refused.
-TEST(PageMemory, PixelContainersTakeLargeBlocksFromPages)
+// A container of pixels takes its blocks there and gives the large ones back whole; a count
+// beyond the address space is refused.
+TEST(PageMemory, PixelContainersGiveTheirLargeBlocksBack)
 {
     std::vector<std::uint8_t, platform::PageAllocator<std::uint8_t>> big(800 * 600 * 4, 1), small(64, 2);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big.data()) % kHuge, 0u);
     EXPECT_EQ(big.back(), 1);
     const std::uint8_t* was = big.data();
+    const std::size_t bytes = big.size();
     big.assign(small.begin(), small.end());
     big.shrink_to_fit();
     EXPECT_EQ(big, small);
-    EXPECT_EQ(MappedUpTo(was), 0u);
+    if (!platform::kEveryBlockFromTheHeap)
+    {
+        EXPECT_FALSE(AnyOfItMapped(was, bytes));
+    }
     platform::PageAllocator<std::uint64_t> words;
     EXPECT_THROW((void)words.allocate(SIZE_MAX / 4), std::bad_array_new_length);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees a write one word past a picture's worth of pixels or past the draw
+// surface's rows, as past any block of the heap.
+TEST(PageMemoryDeathTest, AWritePastALargeBlockIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (std::size_t bytes : {std::size_t(800 * 600 * 4 + 4), std::size_t(800 * 4 * 600)})
+    {
+        auto* block = static_cast<volatile std::uint32_t*>(platform::AllocateBlock(bytes));
+        EXPECT_DEATH(block[bytes / 4] = 7, "heap-buffer-overflow") << bytes;
+        platform::FreeBlock(const_cast<std::uint32_t*>(block), bytes);
+    }
+}
+#endif
 
 } // namespace
