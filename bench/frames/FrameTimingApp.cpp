@@ -2,6 +2,8 @@
 
 #include "graphics/ImageLib.h"
 
+#include <ctime>
+
 namespace benchframes
 {
 
@@ -40,52 +42,62 @@ void FrameTimingApp::BeginPart(const std::string& name)
     mParts.push_back(name);
 }
 
-double FrameTimingApp::Since(Clock::time_point start)
+FrameTimingApp::Stamp FrameTimingApp::Now()
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {Clock::now(), double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) * 1e-6};
 }
 
-void FrameTimingApp::Note(Work work, Clock::time_point start, double ms)
+void FrameTimingApp::Note(Work work, const Stamp& start, const Stamp& end, double nestedMs,
+                          double nestedCpuMs)
 {
-    const double startS = std::chrono::duration<double>(start.time_since_epoch()).count();
-    mTimes.push_back({work, ms, int(mParts.size()) - 1, startS});
+    const double ms = std::chrono::duration<double, std::milli>(end.wall - start.wall).count();
+    const double startS = std::chrono::duration<double>(start.wall.time_since_epoch()).count();
+    mTimes.push_back(
+        {work, ms - nestedMs, int(mParts.size()) - 1, startS, end.cpuMs - start.cpuMs - nestedCpuMs});
 }
 
 bool FrameTimingApp::DrawFrame()
 {
-    const Clock::time_point start = Clock::now();
+    const Stamp start = Now();
     const bool drawn = BenchGameApp::DrawFrame();
-    Note(Work::Draw, start, Since(start));
+    Note(Work::Draw, start, Now());
     return drawn;
 }
 
 void FrameTimingApp::UpdateFrames()
 {
-    const Clock::time_point start = Clock::now();
+    const Stamp start = Now();
     BenchGameApp::UpdateFrames();
-    Note(Work::Update, start, Since(start));
+    Note(Work::Update, start, Now());
 }
 
 void FrameTimingApp::LoadingThreadCompleted()
 {
-    const Clock::time_point start = Clock::now();
+    const Stamp start = Now();
     BenchGameApp::LoadingThreadCompleted();
-    Note(Work::HandOver, start, Since(start));
+    Note(Work::HandOver, start, Now());
 }
 
 bool FrameTimingApp::UpdateAppStep(bool* updated)
 {
-    // Only a step that pumps the messages is timed whole: the others draw, update or rest, and
-    // their draws and updates are timed by themselves.
+    // Only a step that pumps the messages is timed whole, less the steps nested in it (a fade's
+    // frames inside the step that replays a click), whose draws and updates are timed by
+    // themselves: the other steps draw, update or rest.
     const bool pumps = mUpdateAppState == kPumpMessages || mUpdateAppState == kPassDone;
-    const Clock::time_point start = Clock::now();
-    mNestedMs.push_back(0.0);
+    const Stamp start = Now();
+    mNested.emplace_back(0.0, 0.0);
     const bool result = BenchGameApp::UpdateAppStep(updated);
-    const double nested = mNestedMs.back();
-    mNestedMs.pop_back();
-    const double total = Since(start);
-    if (!mNestedMs.empty()) mNestedMs.back() += total;
-    if (pumps) Note(Work::Input, start, total - nested);
+    const Stamp end = Now();
+    const auto [nestedMs, nestedCpuMs] = mNested.back();
+    mNested.pop_back();
+    if (pumps) Note(Work::Input, start, end, nestedMs, nestedCpuMs);
+    if (!mNested.empty())
+    {
+        mNested.back().first += std::chrono::duration<double, std::milli>(end.wall - start.wall).count();
+        mNested.back().second += end.cpuMs - start.cpuMs;
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace benchframes
@@ -33,6 +34,8 @@ public:
         int part;      // the journey's part it fell in (BeginPart)
         double startS; // when it began, seconds of the monotonic clock (as perf record -k
                        // CLOCK_MONOTONIC stamps its samples)
+        double cpuMs;  // the main thread's processor time in it: much less than ms when the
+                       // thread waited (a lock, the X server) or the system ran something else
     };
 
     struct Decoded
@@ -61,14 +64,20 @@ private:
     static void NoteDecoded(const std::string& file);
 
     using Clock = std::chrono::steady_clock;
-    static double Since(Clock::time_point start);
-    void Note(Work work, Clock::time_point start, double ms);
+    struct Stamp
+    {
+        Clock::time_point wall;
+        double cpuMs;
+    };
+    static Stamp Now();
+    // Notes the work since start, less what nested steps did.
+    void Note(Work work, const Stamp& start, const Stamp& end, double nestedMs = 0, double nestedCpuMs = 0);
 
     std::vector<std::string> mParts;
     std::vector<Timed> mTimes;
     // The loop steps under way, innermost last: the time of the steps nested in each (a fade's
     // frames inside the step that replays a click), which the step's own time leaves out.
-    std::vector<double> mNestedMs;
+    std::vector<std::pair<double, double>> mNested; // wall and processor ms
     std::thread::id mMainThread = std::this_thread::get_id();
     std::vector<Decoded> mDecoded;
 };

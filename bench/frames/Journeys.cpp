@@ -11,8 +11,9 @@
 // standard output, tab-separated after the word "part": journey, window or full, part, longest
 // draw, update and input (ms), draws over 16.7 ms, draws over 33 ms, draws, and any work over
 // 33 ms; the counters give the whole journey. Then a line for each piece of work longer than a
-// 60th of a second, after the word "long": journey, setting, part, what it was, ms, and when it
-// began in seconds of the monotonic clock (for perf record -k CLOCK_MONOTONIC).
+// 60th of a second, after the word "long": journey, setting, part, what it was, ms, the main
+// thread's processor ms in it, and when it began in seconds of the monotonic clock (for perf
+// record -k CLOCK_MONOTONIC).
 //
 // The journeys:
 //   first-minute  a new player's first minute: the title with its splashes while the game loads,
@@ -453,8 +454,9 @@ void Report(benchmark::State& state, const char* journey, const FrameTimingApp& 
     static const char* const kWorkNames[] = {"draw", "update", "input", "hand-over"};
     for (const FrameTimingApp::Timed& t : app.Times())
         if (t.ms > kFrameMs)
-            std::printf("long\t%s\t%s\t%s\t%s\t%.1f\t%.6f\n", journey, setting,
-                        app.Parts()[size_t(t.part)].c_str(), kWorkNames[int(t.work)], t.ms, t.startS);
+            std::printf("long\t%s\t%s\t%s\t%s\t%.1f\t%.1f\t%.6f\n", journey, setting,
+                        app.Parts()[size_t(t.part)].c_str(), kWorkNames[int(t.work)], t.ms, t.cpuMs,
+                        t.startS);
     int decodedInPlay = 0;
     for (const FrameTimingApp::Decoded& d : app.DecodedOnMainThread())
     {

@@ -12,7 +12,8 @@
 #
 # Each cell is the median of the runs: the longest draw, the longest update and the longest replay
 # of input (ms), the draws over 16.7 ms and over 33 ms, and the pictures the main thread decoded
-# once the loading had been handed over to it. The lines of every run are kept in
+# once the loading had been handed over to it; -v adds every piece of work over 16.7 ms. The lines
+# of every run are kept in
 # <build folder>/measure-frames/lines.txt.
 set -euo pipefail
 
@@ -66,7 +67,7 @@ for ((run = 1; run <= runs; ++run)); do
                     xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/kavo_frames" \
                     --benchmark_filter="^$(benchmark_of "$journey")/$arg/" >"$scratch/output" 2>&1 || true
                 grep -q 'did not go as' "$scratch/output" && echo "measure: $journey ($setting, build $label) went astray" >&2
-                awk -v build="$label" -v run="$run" '$1 == "part" || $1 == "decoded" { print build "\t" run "\t" $0 }' \
+                awk -v build="$label" -v run="$run" '$1 == "part" || $1 == "decoded" || $1 == "long" { print build "\t" run "\t" $0 }' \
                     "$scratch/output" >>"$lines"
             done
         done
@@ -98,6 +99,7 @@ $3 == "decoded" && $7 == "after the loading" {
     decoded[$4 SUBSEP $5 SUBSEP $1 SUBSEP $2]++
     if (verbose) names[$4 SUBSEP $5 SUBSEP $1] = names[$4 SUBSEP $5 SUBSEP $1] " " $6 ":" $8
 }
+$3 == "long" { longs[++nlong] = $1 " " $2 " " $4 " " $5 " " $6 " " $7 " " $8 " (" $9 " on the processor)" }
 # The pictures decoded on the main thread after the loading, median of the runs of a journey.
 function decodes(journey, setting, build,    m, r, i, list) {
     m = split(ran[journey SUBSEP setting SUBSEP build], r, " ")
@@ -119,4 +121,5 @@ END {
         }
     }
     if (verbose) for (k in names) { split(k, p, SUBSEP); printf "\n%s, %s, build %s, decoded after the loading:%s\n", p[1], p[2], p[3], names[k] }
+    if (verbose && nlong) { printf "\nWork over 16.7 ms (build, run, journey, setting, part, what, ms):\n"; for (i = 1; i <= nlong; ++i) print longs[i] }
 }' "$lines"
