@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 
 namespace platform
@@ -21,6 +22,8 @@ bool OwnPages(std::size_t bytes)
 
 void* AllocateBlock(std::size_t bytes)
 {
+    // No block is larger than half the address space (nor could it be addressed by differences).
+    if (bytes > std::size_t(PTRDIFF_MAX)) return nullptr;
     if (!OwnPages(bytes)) return ::operator new(bytes, kAlignment, std::nothrow);
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
