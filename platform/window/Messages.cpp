@@ -260,6 +260,13 @@ KeySym X11Symbol(SDL_Keycode key)
     return 0;
 }
 
+// The X11 key code of a desktop key; 0 for one the framework has no code for.
+KeyCode X11KeyCode(Display* display, SDL_Scancode scancode)
+{
+    KeySym symbol = X11Symbol(SDL_GetKeyFromScancode(scancode));
+    return symbol ? XKeysymToKeycode(display, symbol) : 0;
+}
+
 // Which keys are held down now. SDL's own state cannot say for a key held while the keyboard
 // moved between windows: SDL lets every key go when one of its windows loses the keyboard (as
 // the old window of a switch to or from full screen does, the key still held) and, when one
@@ -277,11 +284,12 @@ public:
     }
     bool IsDown(SDL_Scancode scancode) const
     {
-        KeySym symbol = mDisplay ? X11Symbol(SDL_GetKeyFromScancode(scancode)) : 0;
-        KeyCode code = symbol ? XKeysymToKeycode(mDisplay, symbol) : 0;
+        KeyCode code = mDisplay ? X11KeyCode(mDisplay, scancode) : 0;
         if (code == 0) return SDL_GetKeyboardState(nullptr)[scancode] != 0;
         return (mKeymap[code / 8] >> (code % 8)) & 1;
     }
+    // Whether the X server said it.
+    bool Known() const { return mDisplay != nullptr; }
 
 private:
     Display* mDisplay = nullptr;
@@ -308,6 +316,54 @@ void NoteMouse(int x, int y)
     d.mouseY = y;
 }
 
+// A key pressed (again, by the desktop's auto-repeat, when repeat) or let go, with the modifier
+// keys held, as messages.
+void QueueKey(int vk, bool down, bool repeat, uint16_t modifiers)
+{
+    bool alt = (modifiers & KMOD_ALT) != 0 || vk == VK_MENU;
+    bool ctrl = (modifiers & KMOD_CTRL) != 0;
+    // Keys with Alt held, and F10, are system keys.
+    bool system = alt || vk == VK_F10;
+    uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    int64_t lParam = 1;
+    if (alt) lParam |= int64_t(1) << 29;
+    if (repeat || !down) lParam |= int64_t(1) << 30;
+    if (!down) lParam |= int64_t(1) << 31;
+    Queue(message, uint64_t(vk), lParam);
+    // Keys that type a control character do so as the framework's desktop did.
+    if (down && !alt)
+    {
+        int ch = 0;
+        if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+            ch = vk;
+        else if (ctrl && vk >= 'A' && vk <= 'Z')
+            ch = vk - 'A' + 1;
+        if (ch) Queue(WM_CHAR, uint64_t(ch), lParam);
+    }
+}
+
+// The release of a key the desktop layer no longer tracks, from the X server's event: the
+// key-up the desktop layer drops.
+void TakeUntrackedRelease(const SDL_SysWMmsg* msg)
+{
+    detail::Desktop& d = detail::GetDesktop();
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != KeyRelease) return;
+    const XKeyEvent& key = msg->msg.x11.event.xkey;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!d.window || !SDL_GetWindowWMInfo(d.window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        key.window != info.info.x11.window)
+        return;
+    for (size_t vk = 0; vk < d.keysUntracked.size(); ++vk)
+    {
+        if (!d.keysUntracked[vk] || X11KeyCode(key.display, d.keyScancodes[vk]) != key.keycode) continue;
+        d.keysUntracked[vk] = false;
+        d.keysDown[vk] = false;
+        gLastInput = Clock::Get().Ticks();
+        QueueKey(int(vk), false, false, d.keyModifiers);
+    }
+}
+
 void Translate(const SDL_Event& e)
 {
     detail::Desktop& d = detail::GetDesktop();
@@ -323,36 +379,22 @@ void Translate(const SDL_Event& e)
         gLastInput = Clock::Get().Ticks();
         d.keyModifiers = e.key.keysym.mod;
         int vk = VirtualKey(e.key.keysym.sym);
-        bool down = e.type == SDL_KEYDOWN;
-        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 || vk == VK_MENU;
-        bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
         if (vk == 0) break;
+        bool down = e.type == SDL_KEYDOWN;
         // A key that is down already is pressed again only by the desktop's auto-repeat, also
-        // when the desktop has forgotten it: replacing the window that had the keyboard (a
-        // switch to or from full screen) lets its key-up go astray.
+        // when the desktop layer has let it go: replacing the window that had the keyboard (a
+        // switch to or from full screen) makes it forget the keys held.
         bool repeat = down && (e.key.repeat || d.keysDown[size_t(vk)]);
         d.keysDown[size_t(vk)] = down;
+        // Pressed again, the key is tracked again: its release comes as the desktop layer's.
+        d.keysUntracked[size_t(vk)] = false;
         d.keyScancodes[vk] = e.key.keysym.scancode;
-        // Keys with Alt held, and F10, are system keys.
-        bool system = alt || vk == VK_F10;
-        uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-        int64_t lParam = 1;
-        if (alt) lParam |= int64_t(1) << 29;
-        if (repeat || !down) lParam |= int64_t(1) << 30;
-        if (!down) lParam |= int64_t(1) << 31;
-        Queue(message, uint64_t(vk), lParam);
-        // Keys that type a control character do so as the framework's desktop did.
-        if (down && !alt)
-        {
-            int ch = 0;
-            if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
-                ch = vk;
-            else if (ctrl && vk >= 'A' && vk <= 'Z')
-                ch = vk - 'A' + 1;
-            if (ch) Queue(WM_CHAR, uint64_t(ch), lParam);
-        }
+        QueueKey(vk, down, repeat, e.key.keysym.mod);
         break;
     }
+    case SDL_SYSWMEVENT:
+        if (d.keysUntracked.any()) TakeUntrackedRelease(e.syswm.msg);
+        break;
     case SDL_TEXTINPUT:
     {
         if (!IsMainWindowEvent(e.text.windowID)) break;
@@ -420,10 +462,17 @@ void Translate(const SDL_Event& e)
         {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         {
-            // Keys let go while another window had the keyboard are up.
+            // Keys let go while another window had the keyboard are up. Those still held were
+            // let go by the desktop layer when the last window lost the keyboard, and it drops
+            // their key-up: unless pressed again (auto-repeat), their release is taken from the
+            // X server's events.
             const HeldKeys held;
             for (size_t vk = 0; vk < d.keysDown.size(); ++vk)
-                if (d.keysDown[vk] && !held.IsDown(d.keyScancodes[vk])) d.keysDown[vk] = false;
+            {
+                if (!d.keysDown[vk]) continue;
+                d.keysDown[vk] = held.IsDown(d.keyScancodes[vk]);
+                d.keysUntracked[vk] = d.keysDown[vk] && held.Known();
+            }
             d.keyModifiers = uint16_t(SDL_GetModState());
             Queue(WM_ACTIVATEAPP, 1, 0);
             break;

@@ -51,6 +51,10 @@ struct Desktop
     // desktop's scancode of each; kept when the main window is replaced (main thread).
     std::bitset<256> keysDown;
     SDL_Scancode keyScancodes[256] = {};
+    // Of those, the keys held while the window that had the keyboard was replaced: the desktop
+    // layer has let them go (its state of every key goes when its window loses the keyboard) and
+    // drops their key-up, so their release is taken from the X server's own event (main thread).
+    std::bitset<256> keysUntracked;
     // The modifier keys held as of the last key event translated (main thread): text typed
     // between two key events is read with them, not with the state at the end of the events
     // the desktop has delivered so far.

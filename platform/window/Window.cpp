@@ -129,9 +129,13 @@ bool InitVideo(std::string& error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail("the desktop could not be reached");
     }
+    // The X server's own events come too: the release of a key held across a change of window
+    // is found only there (Messages).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     d.videoUp = true;
     d.mainThread = SDL_ThreadID();
     d.keysDown.reset();
+    d.keysUntracked.reset();
     d.keyModifiers = 0;
     return true;
 }
@@ -175,6 +179,7 @@ void ShutdownVideo()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     d.videoUp = false;
     d.keysDown.reset();
+    d.keysUntracked.reset();
     d.keyModifiers = 0;
 }
 

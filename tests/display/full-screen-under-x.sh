@@ -12,7 +12,9 @@
 #               after each switch from a window back to full screen. On the software road
 #               (without 3D hardware) or the 3D road (Test3D\AcceptSoftwareRenderer).
 #   held        Alt+Return held for 1.5 s switches once (the desktop repeats the key meanwhile);
-#               the next press switches again.
+#               the next press switches again, and so does each of six presses of 0.3 s (the
+#               switch begins while Return is still down, and the key is let go over the new
+#               window).
 #   rest        In a window the program rests while the desktop is idle, from two seconds before
 #               the screen saver's time-out (set to 4 s here); Alt+Return then shows the picture in
 #               full screen at once (within a second).
@@ -195,7 +197,7 @@ bars)
     done
     ;;
 held)
-    for press in 1.5 0.1; do
+    for press in 1.5 0.1 0.3 0.3 0.3 0.3 0.3 0.3; do
         count=$(switches)
         xdotool keydown alt+Return
         sleep "$press"
