@@ -366,6 +366,18 @@ bool PresentScreen(const ScreenImage& image, const std::vector<SurfaceRect>& cha
     return d.renderer ? PresentImageThroughRenderer(image, changed) : PresentToSurface(image, changed);
 }
 
+bool ShowScreenAgain()
+{
+    detail::Desktop& d = detail::GetDesktop();
+    if (!d.window || d.renderer || !d.shownSurface) return false;
+    // The picture the window was last shown from, as long as it is the window's: a surface made
+    // anew since holds nothing shown.
+    SDL_Surface* s =
+        SharedImage().Shown() == d.shownSurface ? d.shownSurface : SDL_GetWindowSurface(d.window);
+    if (s != d.shownSurface || s->w != d.shownWidth || s->h != d.shownHeight) return false;
+    return ShowWindowPicture(d.window, s, {});
+}
+
 bool PresentScreen(const uint32_t* pixels, int width, int height, int pitchBytes)
 {
     ScreenImage image;

@@ -56,6 +56,11 @@ bool PresentScreen(const uint32_t* pixels, int width, int height, int pitchBytes
 // The renderer road: shows a texture of the renderer (a render target holding the screen image
 // of width x height) whole, without reading it back.
 bool PresentScreenTexture(SDL_Texture* texture, int width, int height);
+// Shows the window's picture again as it was last presented: the desktop has lost what the
+// window showed (another window lay over it). The program need not be awake for it: it holds
+// the picture on the surface road. False where it does not: nothing presented yet, or the
+// renderer road (the window is drawn whole at the next present).
+bool ShowScreenAgain();
 
 // Takes what the desktop says of pictures shown off its connection (main thread): before the
 // event loop looks for events, so that those alone do not make it read them.

@@ -503,6 +503,9 @@ void Translate(const SDL_Event& e)
             Queue(WM_CLOSE, 0, 0);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            // What the window showed is shown again at once, also while the program rests and
+            // presents nothing; the program's own repaint follows when it is awake.
+            ShowScreenAgain();
             Queue(WM_PAINT, 0, 0);
             break;
         case SDL_WINDOWEVENT_ENTER:

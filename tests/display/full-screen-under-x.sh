@@ -18,6 +18,8 @@
 #   rest        In a window the program rests while the desktop is idle, from two seconds before
 #               the screen saver's time-out (set to 4 s here); Alt+Return then shows the picture in
 #               full screen at once (within a second).
+#   crossed     In a window, resting so, a window dragged across the game and taken away leaves no
+#               trace: within a second the game's window shows what it showed before.
 #
 # The switches are counted from the program's debug output (a "Display:" line each). Screenshots
 # are kept in <build folder>/tests/display/full-screen-<case>-<wm>-<depth>[-<road>]/.
@@ -76,7 +78,7 @@ if [ "$road" = 3d ]; then
     "$kavoreg" "$reg" 'SOFTWARE\VelquisGames\Orlavintide\Test3D' AcceptSoftwareRenderer int 1 >/dev/null
 fi
 # The rest compares the window's picture with full screen's: no stars twinkle between the two.
-if [ "$case_name" = rest ]; then
+if [ "$case_name" = rest ] || [ "$case_name" = crossed ]; then
     "$kavoreg" "$reg" 'SOFTWARE\VelquisGames\Orlavintide' TwinklingStars int 0 >/dev/null
 fi
 log=$shots/log.txt
@@ -160,6 +162,29 @@ unmap_cover() {
 started=$(switches)
 [ "$started" -eq 1 ] || fail "the game did not start in full screen once ($started displays)"
 
+# From full screen to a window, where the program rests while the desktop is idle, from two
+# seconds before the screen saver's time-out (set to 4 s here).
+rest_in_window() {
+    # The title still before the rest can begin: its badge has filled (a slow build takes a
+    # while, and a rest would hold the badge half filled until the next key).
+    import -window "$(game_window)" "$shots/settling-a.png"
+    for _ in $(seq 60); do
+        sleep 0.5
+        import -window "$(game_window)" "$shots/settling-b.png"
+        compare -metric AE "$shots/settling-a.png" "$shots/settling-b.png" null: >/dev/null 2>&1 && break
+        mv "$shots/settling-b.png" "$shots/settling-a.png"
+    done
+    # Set while the game is connected: the server forgets its settings once no client is left.
+    xset s 4 0
+    xdotool key alt+Return
+    wait_switches $((started + 1))
+    for _ in $(seq 150); do
+        grep -a -q 'Resting: the desktop is idle' "$log" && break
+        sleep 0.1
+    done
+    grep -a -q 'Resting: the desktop is idle' "$log" || fail "the program did not rest in the window"
+}
+
 case $case_name in
 bars)
     say "$(grep -a -o 'Display: .*' "$log" | tail -1)"
@@ -210,24 +235,7 @@ held)
     shot end
     ;;
 rest)
-    # The title still before the rest can begin: its badge has filled (a slow build takes a
-    # while, and a rest would hold the badge half filled until the next key).
-    import -window "$(game_window)" "$shots/settling-a.png"
-    for _ in $(seq 60); do
-        sleep 0.5
-        import -window "$(game_window)" "$shots/settling-b.png"
-        compare -metric AE "$shots/settling-a.png" "$shots/settling-b.png" null: >/dev/null 2>&1 && break
-        mv "$shots/settling-b.png" "$shots/settling-a.png"
-    done
-    # Set while the game is connected: the server forgets its settings once no client is left.
-    xset s 4 0
-    xdotool key alt+Return
-    wait_switches $((started + 1))
-    for _ in $(seq 150); do
-        grep -a -q 'Resting: the desktop is idle' "$log" && break
-        sleep 0.1
-    done
-    grep -a -q 'Resting: the desktop is idle' "$log" || fail "the program did not rest in the window"
+    rest_in_window
     # What the window shows while the program rests: the picture full screen must show.
     import -window "$(game_window)" "$shots/resting.png"
     convert "$shots/resting.png" -resize '1280x960!' "$shots/resting-scaled.png"
@@ -243,6 +251,28 @@ rest)
     say "a second after the switch $differ of the 1228800 pixels of the scaled screen differ from the window's"
     [ "$differ" -lt 12288 ] || fail "after the rest full screen does not show the picture ($differ pixels differ)"
     bars_black back
+    ;;
+crossed)
+    rest_in_window
+    window=$(game_window)
+    import -window "$window" "$shots/resting.png"
+    # A white window dragged down across the game, then taken away.
+    map_cover 1280x300
+    for y in 100 200 300 400 500 600; do
+        xdotool windowmove "$cover" 0 "$y"
+        sleep 0.2
+    done
+    import -window "$window" "$shots/crossed.png"
+    crossed=$(compare -metric AE "$shots/resting.png" "$shots/crossed.png" null: 2>&1)
+    crossed=$(printf '%.0f' "$crossed" 2>/dev/null) || crossed=0
+    [ "$crossed" -gt 30000 ] || fail "the window did not cross the game ($crossed pixels changed)"
+    unmap_cover # and a second
+    import -window "$window" "$shots/after.png"
+    differ=$(compare -metric AE "$shots/resting.png" "$shots/after.png" null: 2>&1)
+    differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=480000
+    say "a second after the window went $differ of the game's pixels differ from before"
+    [ "$differ" -eq 0 ] || fail "the window crossing the game left a trace ($differ pixels)"
+    grep -a -q 'Rest over' "$log" && fail "the rest ended meanwhile: the game was not crossed while it rested"
     ;;
 *)
     echo "full-screen: no case $case_name" >&2
