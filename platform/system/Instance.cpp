@@ -1,12 +1,15 @@
 #include "platform/system/Instance.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -17,6 +20,37 @@ namespace platform
 
 namespace
 {
+
+// The descriptors the guards hold (each plus one: 0 is a free place). They are the program's
+// alone: a copy of the program that a library forks (a message box shows in one) lets them go
+// at once, lest it keep the lock and the socket after the program has ended.
+std::atomic<int> gHeld[16];
+
+void LetGoInChild()
+{
+    for (std::atomic<int>& held : gHeld)
+        if (int fd = held.load() - 1; fd >= 0) ::close(fd);
+}
+
+void Hold(int fd)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, LetGoInChild); });
+    for (std::atomic<int>& held : gHeld)
+    {
+        int free = 0;
+        if (held.compare_exchange_strong(free, fd + 1)) return;
+    }
+}
+
+void Release(int fd)
+{
+    for (std::atomic<int>& held : gHeld)
+    {
+        int mine = fd + 1;
+        if (held.compare_exchange_strong(mine, 0)) return;
+    }
+}
 
 std::string DefaultFolder()
 {
@@ -48,8 +82,12 @@ InstanceGuard::InstanceGuard(std::string name, std::string folder)
 
 InstanceGuard::~InstanceGuard()
 {
-    if (mListenFd >= 0) ::close(mListenFd);
-    if (mLockFd >= 0) ::close(mLockFd); // releases the lock
+    for (int fd : {mListenFd, mLockFd})
+    {
+        if (fd < 0) continue;
+        Release(fd);
+        ::close(fd); // the lock file's close releases the lock
+    }
 }
 
 bool InstanceGuard::Acquire()
@@ -63,6 +101,7 @@ bool InstanceGuard::Acquire()
         return false;
     }
     mLockFd = fd;
+    Hold(mLockFd);
     mListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (mListenFd >= 0)
     {
@@ -75,6 +114,7 @@ bool InstanceGuard::Acquire()
             mListenFd = -1;
         }
     }
+    if (mListenFd >= 0) Hold(mListenFd);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/display/Screen.h"
 #include "platform/files/TextEncoding.h"
+#include "platform/system/ForkedChildren.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
 #include "platform/window/SdlDesktop.h"
@@ -498,6 +499,8 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
                                                : SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData box = {
             kind, GetDesktop().window, utf8Title.c_str(), utf8Text.c_str(), count, buttons, nullptr};
+        // The box shows from a copy of the program, which must not outlive it.
+        EndForkedChildrenWithProgram();
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
     }

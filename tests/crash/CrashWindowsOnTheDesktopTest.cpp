@@ -227,14 +227,28 @@ namespace
 class GameOnTheDesktop : public CrashWindowsOnTheDesktop
 {
 protected:
-    void Launch(const std::string& arguments)
+    // The test's scratch folder, with name added: each virtual desktop's run has its own (ctest
+    // runs several at once).
+    static std::string ScratchFolder(const std::string& name)
     {
-        // Each virtual desktop's run has its own (ctest runs several at once).
         std::string display = std::getenv("DISPLAY");
         for (char& c : display)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
-        folder = std::string(KAVO_TEST_WORKDIR) + "/desktop" + display + "-" + scratch::TestName() + "/";
-        std::filesystem::remove_all(folder);
+        return std::string(KAVO_TEST_WORKDIR) + "/desktop" + display + "-" + scratch::TestName() + name;
+    }
+    // again: in the folder of the last start, with what it left there (its lock file among it).
+    void Launch(const std::string& arguments, bool again = false)
+    {
+        folder = ScratchFolder("/");
+        if (again)
+        {
+            for (const char* file : {"pid.txt", "status.txt"})
+                std::filesystem::remove(folder + file);
+        }
+        else
+        {
+            std::filesystem::remove_all(folder);
+        }
         std::filesystem::create_directories(folder + "runtime");
         std::filesystem::permissions(folder + "runtime", std::filesystem::perms::owner_all);
         const std::string game = KAVO_GAME_PROGRAM;
@@ -301,6 +315,26 @@ TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
     }
     // The game had moved into its own folder, where the report went.
     std::filesystem::remove(std::filesystem::path(KAVO_GAME_PROGRAM).parent_path() / "crash.txt");
+}
+
+// A game killed while it shows an error box (its program folder holds none of its files) takes
+// the box with it, and its single-instance lock: the next start comes to the same box.
+TEST_F(GameOnTheDesktop, AKillDuringAnErrorBoxLeavesTheNextStartFree)
+{
+    const std::string nothing = ScratchFolder("-nothing");
+    std::filesystem::create_directories(nothing);
+    for (bool again : {false, true})
+    {
+        Launch("-changedir=" + nothing, again);
+        Opens("FATAL ERROR", kGameWaitMs);
+        ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
+        std::string pid = Read("pid.txt");
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
+        EXPECT_EQ(Status(), std::to_string(128 + 9) + "\n") << Read("err.txt");
+        EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "the box outlived the game";
+    }
+    std::filesystem::remove_all(nothing);
 }
 
 // The game as a screen saver on the desktop: the pointer rests where the window appears, three
