@@ -134,7 +134,12 @@ int DDInterface::Init(platform::WindowId window, bool windowed)
     DisplaySettings settings = mHost->GetDisplaySettings();
 
     // 1. The display object.
-    if (CheckResult(platform::DirectDisplay::Create(mDD), "DirectDrawCreateEx")) return RESULT_DD_CREATE_FAIL;
+    if (CheckResult(platform::DirectDisplay::Create(mDD), "DirectDrawCreateEx"))
+    {
+        // Only a missing desktop fails here: why it is missing is said too.
+        if (!platform::VideoAvailable()) mErrorString += "; " + platform::GetVideoError();
+        return RESULT_DD_CREATE_FAIL;
+    }
 
     // 2. The 3D test, once.
     if (SetupTester(window) && mD3DTester && mD3DTester->mNewVerdict) mHost->NewTestVerdict();

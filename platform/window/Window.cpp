@@ -94,6 +94,13 @@ bool DesktopMode(SDL_DisplayMode& mode)
     return GetDesktop().videoUp && SDL_GetDesktopDisplayMode(DisplayOfWindow(), &mode) == 0;
 }
 
+// An environment variable's value; empty when it is not set.
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 } // namespace
 
 bool InitVideo(std::string& error)
@@ -111,10 +118,19 @@ bool InitVideo(std::string& error)
     // the dummy one) is taken as it is.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     bool explicitDriver = chosen && *chosen;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!explicitDriver && !(x11 && *x11) && !(wayland && *wayland))
+    const std::string x11 = EnvironmentValue("DISPLAY");
+    const std::string wayland = EnvironmentValue("WAYLAND_DISPLAY");
+    if (!explicitDriver && x11.empty() && wayland.empty())
         return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Why the displays named could not be reached.
+    auto unreachable = [&]
+    {
+        const std::string named = "\"" + x11 + "\" that DISPLAY names",
+                          other = "\"" + wayland + "\" that WAYLAND_DISPLAY names";
+        if (wayland.empty()) return "the display " + named + " cannot be reached";
+        if (x11.empty()) return "the display " + other + " cannot be reached";
+        return "neither the display " + named + " nor " + other + " can be reached";
+    };
     // SIGINT and SIGTERM become a close through the program's own handler, whatever their
     // disposition at the start: SDL's would leave them ignored when they came so.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -123,12 +139,13 @@ bool InitVideo(std::string& error)
     // layer would show it through an OpenGL texture, loading the 3D libraries for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(explicitDriver ? std::string(SDL_GetError()) : unreachable());
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!explicitDriver && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return fail("the desktop could not be reached");
+        return fail(unreachable());
     }
     // The X server's own events come too: the release of a key held across a change of window
     // is found only there (Messages).
