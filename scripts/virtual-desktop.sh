@@ -6,13 +6,16 @@
 #
 #   scripts/virtual-desktop.sh <width>x<height>x<depth> <command> [arguments...]
 #
+# KAVO_XVFB_OPTIONS adds options of the server's own ("-extension MIT-SHM": a server without
+# shared memory).
 # Ends with the command's status; fails when Xvfb is missing or does not start.
 set -uo pipefail
 screen=$1
 shift
 command -v Xvfb >/dev/null || { echo "virtual-desktop: Xvfb is missing (scripts/install-deps.sh)" >&2; exit 1; }
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+# shellcheck disable=SC2086 # the options are words
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 stop() {
     kill "$server" 2>/dev/null

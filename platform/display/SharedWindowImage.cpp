@@ -68,7 +68,9 @@ bool SharedWindowImage::Make(int width, int height)
     Display* display = AsDisplay(mDisplay);
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
+    // Asked first: a request of the extension's where the server has none makes Xlib say so on
+    // the terminal.
+    if (!XShmQueryExtension(display) || !XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, mWindow, &attributes) || !attributes.visual) return false;
     const Visual* visual = attributes.visual;

@@ -18,6 +18,8 @@
 #   rest        In a window the program rests while the desktop is idle, from two seconds before
 #               the screen saver's time-out (set to 4 s here); Alt+Return then shows the picture in
 #               full screen at once (within a second).
+#   unshared    On a server without shared memory (MIT-SHM): the picture shows in full screen and
+#               in a window, and Xlib says nothing of the extension missing.
 #   crossed     In a window, resting so, a window dragged across the game and taken away leaves no
 #               trace: within a second the game's window shows what it showed before.
 #
@@ -42,6 +44,7 @@ fi
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "full-screen: build orlavintide and kavoreg first" >&2; exit 1; }
 
 if [ -z "${KAVO_FULL_SCREEN_DISPLAY:-}" ]; then
+    [ "$case_name" = unshared ] && export KAVO_XVFB_OPTIONS="-extension MIT-SHM"
     exec env KAVO_FULL_SCREEN_DISPLAY=1 "$(dirname "$0")/../../scripts/virtual-desktop.sh" "1280x1024x$depth" "$0" "$@"
 fi
 
@@ -251,6 +254,20 @@ rest)
     say "a second after the switch $differ of the 1228800 pixels of the scaled screen differ from the window's"
     [ "$differ" -lt 12288 ] || fail "after the rest full screen does not show the picture ($differ pixels differ)"
     bars_black back
+    ;;
+unshared)
+    # The pixels of the game's window that are not black.
+    lit() {
+        import -window "$(game_window)" "$shots/$1.png"
+        printf '%.0f' "$(convert "$shots/$1.png" -fill white +opaque black -format '%[fx:mean*w*h]' info:)"
+    }
+    [ "$(lit full)" -gt 100000 ] || fail "full screen shows no picture"
+    xdotool key alt+Return
+    wait_switches $((started + 1))
+    [ "$(lit window)" -gt 100000 ] || fail "the window shows no picture"
+    if grep -a -q '^Xlib:' "$log"; then
+        fail "Xlib wrote: $(grep -a '^Xlib:' "$log" | sort -u | tr '\n' ' ')"
+    fi
     ;;
 crossed)
     rest_in_window
