@@ -467,7 +467,7 @@ public:
     bool mShutdownOnURLOpen = false;
     std::string mOpeningURL;
     uint32_t mOpeningURLTime = 0;
-    MemoryImage* mCursorImages[13] = {};
+    MemoryImage* mCursorImages[kCursorCount] = {};
     platform::CursorHandle mOverrideCursor = nullptr;
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
@@ -525,7 +525,7 @@ public:
     bool mAltDown = false;
     bool mCustomCursorsEnabled = false;
     bool mSysCursor = true;
-    int mCursorNum = 0;
+    int mCursorNum = CURSOR_ARROW;
     platform::CursorHandle mHandCursor = nullptr;
     platform::CursorHandle mDraggingCursor = nullptr;
     bool mCrashed = false;

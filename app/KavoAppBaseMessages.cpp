@@ -602,9 +602,9 @@ void KavoAppBase::UpdateCursor()
         mSysCursor = true;
         return;
     }
-    MemoryImage* image = (mCursorNum >= 0 && mCursorNum < 13) ? mCursorImages[mCursorNum] : nullptr;
+    MemoryImage* image = (mCursorNum >= 0 && mCursorNum < kCursorCount) ? mCursorImages[mCursorNum] : nullptr;
     const bool playing = mPlayingDemo && !mPlaybackDialogShown;
-    if (image && (playing || mCustomCursorsEnabled || mCursorNum == 12))
+    if (image && (playing || mCustomCursorsEnabled || mCursorNum == CURSOR_SOFTWARE))
     {
         if (mDDInterface->SetCursorImage(image)) mForceDraw = true;
         platform::SetCursor(playing ? GetSystemCursor(SystemCursor::No) : nullptr);
@@ -620,38 +620,38 @@ void KavoAppBase::UpdateCursor()
     {
         switch (mCursorNum)
         {
-        case 1:
+        case CURSOR_HAND:
             cursor = mHandCursor;
             break;
-        case 2:
+        case CURSOR_DRAG:
             cursor = mDraggingCursor;
             break;
-        case 3:
+        case CURSOR_IBEAM:
             cursor = GetSystemCursor(SystemCursor::IBeam);
             break;
-        case 4:
+        case CURSOR_NO:
             cursor = GetSystemCursor(SystemCursor::No);
             break;
-        case 5:
+        case CURSOR_SIZE_ALL:
             cursor = GetSystemCursor(SystemCursor::SizeAll);
             break;
-        case 6:
+        case CURSOR_SIZE_NESW:
             cursor = GetSystemCursor(SystemCursor::SizeNESW);
             break;
-        case 7:
+        case CURSOR_SIZE_NS:
             cursor = GetSystemCursor(SystemCursor::SizeNS);
             break;
-        case 8:
+        case CURSOR_SIZE_NWSE:
             cursor = GetSystemCursor(SystemCursor::SizeNWSE);
             break;
-        case 9:
+        case CURSOR_SIZE_WE:
             cursor = GetSystemCursor(SystemCursor::SizeWE);
             break;
-        case 10:
+        case CURSOR_WAIT:
             cursor = GetSystemCursor(SystemCursor::Wait);
             break;
-        case 11:
-        case 12:
+        case CURSOR_NONE:
+        case CURSOR_SOFTWARE:
             cursor = nullptr;
             break;
         default:

@@ -197,7 +197,7 @@ int KavoAppBase::RunPlaybackDialog(PlaybackDialog& dialog)
 
     const int playbackCursor = mCursorNum;
     mPlaybackDialogShown = true;
-    SetCursor(0);
+    SetCursor(CURSOR_ARROW);
     manager.MarkAllDirty();
     while (!mShutdown && dialog.GetResult() == Dialog::kNoResult)
     {

@@ -200,7 +200,7 @@ void KavoAppBase::Initialize()
     mMusicInterface = CreateMusicInterface(mInvisHWnd);
     SetMusicVolume(mMusicVolume);
 
-    if (mScreensaverMode) SetCursor(11);
+    if (mScreensaverMode) SetCursor(CURSOR_NONE);
 
     InitCompletedHook();
     mInitialized = true;

@@ -259,7 +259,7 @@ void Dialog::MouseDown(int x, int y, int button, int clickCount)
 {
     Widget::MouseDown(x, y, button, clickCount);
     if (clickCount != 1) return;
-    SetAppCursor(2);
+    SetAppCursor(CURSOR_DRAG);
     mDragging = true;
     mDragMouseX = x;
     mDragMouseY = y;
@@ -269,7 +269,7 @@ void Dialog::MouseUp(int x, int y, int button, int clickCount)
 {
     Widget::MouseUp(x, y, button, clickCount);
     if (!mDragging) return;
-    SetAppCursor(0);
+    SetAppCursor(CURSOR_ARROW);
     mDragging = false;
 }
 

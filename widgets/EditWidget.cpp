@@ -502,13 +502,13 @@ void EditWidget::KeyDown(int keyCode)
 void EditWidget::MouseEnter()
 {
     Widget::MouseEnter();
-    SetAppCursor(3);
+    SetAppCursor(CURSOR_IBEAM);
 }
 
 void EditWidget::MouseLeave()
 {
     Widget::MouseLeave();
-    SetAppCursor(0);
+    SetAppCursor(CURSOR_ARROW);
 }
 
 void EditWidget::MouseDown(int x, int y, int button, int clickCount)

@@ -4,6 +4,7 @@
 #include "graphics/Graphics.h"
 #include "widgets/ListListener.h"
 #include "widgets/ScrollbarWidget.h"
+#include "widgets/WidgetAppServices.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -325,7 +326,7 @@ void ListWidget::MouseMove(int x, int y)
 
     WidgetRef<ListWidget> self(this);
     SetChainHilite(line);
-    if (self) SetAppCursor(mHiliteIdx != -1 && mHandOnHilite ? 1 : 0);
+    if (self) SetAppCursor(mHiliteIdx != -1 && mHandOnHilite ? CURSOR_HAND : CURSOR_ARROW);
 }
 
 void ListWidget::MouseLeave()
@@ -333,7 +334,7 @@ void ListWidget::MouseLeave()
     Widget::MouseLeave();
     WidgetRef<ListWidget> self(this);
     SetChainHilite(-1);
-    if (self) SetAppCursor(0);
+    if (self) SetAppCursor(CURSOR_ARROW);
 }
 
 void ListWidget::MouseDown(int x, int y, int button, int clickCount)

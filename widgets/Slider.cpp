@@ -3,6 +3,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/SliderListener.h"
+#include "widgets/WidgetAppServices.h"
 
 #include <algorithm>
 
@@ -97,7 +98,7 @@ void Slider::Draw(Graphics* g)
 void Slider::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    SetAppCursor(OnThumb(x, y) ? 2 : 0);
+    SetAppCursor(OnThumb(x, y) ? CURSOR_DRAG : CURSOR_ARROW);
 }
 
 void Slider::MouseDown(int x, int y, int clickCount)
@@ -105,7 +106,7 @@ void Slider::MouseDown(int x, int y, int clickCount)
     Widget::MouseDown(x, y, clickCount);
     if (OnThumb(x, y))
     {
-        SetAppCursor(2);
+        SetAppCursor(CURSOR_DRAG);
         mDragging = true;
         int start = ThumbStart();
         mDragOffsetX = mHorizontal ? x - start : x;
@@ -122,7 +123,7 @@ void Slider::MouseUp(int x, int y)
 {
     Widget::MouseUp(x, y);
     mDragging = false;
-    SetAppCursor(0);
+    SetAppCursor(CURSOR_ARROW);
     if (mListener != nullptr) mListener->SliderVal(mId, mValue);
 }
 
@@ -144,7 +145,7 @@ void Slider::MouseDrag(int x, int y)
 void Slider::MouseLeave()
 {
     Widget::MouseLeave();
-    if (!mDragging) SetAppCursor(0);
+    if (!mDragging) SetAppCursor(CURSOR_ARROW);
 }
 
 } // namespace Kavo

@@ -9,6 +9,26 @@ class DialogListener;
 class Font;
 class Image;
 
+// The application's cursors, by the numbers SetCursor takes.
+enum CursorNumber
+{
+    CURSOR_ARROW = 0,
+    CURSOR_HAND = 1,
+    CURSOR_DRAG = 2,
+    CURSOR_IBEAM = 3,     // over text that can be edited
+    CURSOR_NO = 4,        // a circle struck through
+    CURSOR_SIZE_ALL = 5,  // arrows to four sides
+    CURSOR_SIZE_NESW = 6, // an arrow from bottom left to top right
+    CURSOR_SIZE_NS = 7,
+    CURSOR_SIZE_NWSE = 8,
+    CURSOR_SIZE_WE = 9,
+    CURSOR_WAIT = 10,
+    CURSOR_NONE = 11,     // no cursor shown
+    CURSOR_SOFTWARE = 12, // drawn by the program from its cursor image, whatever custom cursors are set to
+};
+// How many cursor numbers there are: the application keeps an image for each.
+constexpr int kCursorCount = 13;
+
 // What the widget toolkit asks of the application object. The application object implements it
 // and makes itself current; tests use a fake. Every operation runs on the main thread.
 class WidgetAppServices
@@ -18,7 +38,7 @@ public:
 
     // --- Cursor and clipboard ---
 
-    // Shows application cursor `number` (0 arrow, 1 hand, 2 drag, 3 text beam) from now on.
+    // Shows application cursor `number` (a CursorNumber) from now on.
     virtual void SetCursor(int number) = 0;
     // Puts Windows-1252 text on the system clipboard; a failure leaves the clipboard as it was.
     virtual void CopyToClipboard(const std::string& text) = 0;
