@@ -656,7 +656,20 @@ private:
     void RunDueUpdates(double frameMs, float fraction, int most);
     // The extra updates a fraction above 1 adds up to, then the fractional update.
     void RunFractionUpdates(float fraction, bool countAsNonDraw);
+    // The steps of ProcessDeferredMessages.
     void RecordDeferredMessage(const DeferredMessage& message);
+    // A message replayed into the application and its widgets (not while a demo plays).
+    void ReplayLive(const DeferredMessage& message);
+    // Alt+Enter's switch of the screen mode, Ctrl+Alt+D's debug keys, or the widgets' key.
+    void ReplayKeyDown(const DeferredMessage& message);
+    // The main window's new place, kept as the preferred one while it shows as a window.
+    void NoteWindowMoved();
+    // Minimised or restored (muted or not, drawn anew), the focus; maximised means full screen.
+    void ReplayWindowSize(const DeferredMessage& message);
+    void ReplayActivation();
+    // The timer's stamps, a web page's open found done or failed, the mouse in the window.
+    void ReplayTimer();
+    void ReplayMouse(const DeferredMessage& message);
     // A key, character or mouse message of the player's: stamped with the last timer's time (the
     // desktop-idle check's) and with the time the loop saw it (the loop's stillness).
     void NoteUserInput();

@@ -271,159 +271,174 @@ bool KavoAppBase::ProcessDeferredMessages()
     if (mDeferredMessages.empty()) return false;
     DeferredMessage d = mDeferredMessages.front();
     mDeferredMessages.pop_front();
-    uint32_t msg = d.message;
 
     if (mRecordingDemo && !mShutdown) RecordDeferredMessage(d);
-
-    if (!mPlayingDemo)
-    {
-        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)
-        {
-            NoteUserInput();
-            int key = int(d.wParam);
-            // Alt+Enter switches between a window and full screen where a window is possible;
-            // otherwise it is a key like any other. Only a press switches: keys held down (or
-            // whose key-up went astray) repeat, and would switch back and forth. The repeats
-            // of a held Alt+Enter are part of its one press and go nowhere else.
-            bool repeated = (d.lParam & (int64_t(1) << 30)) != 0;
-            if (key == VK_RETURN && msg == WM_SYSKEYDOWN && !mWindowedNotAllowed &&
-                !mWindowedRefusedForColorDepth)
-            {
-                if (!repeated)
-                {
-                    SwitchScreenModeKeep3D(!mIsWindowed);
-                    ClearKeysDown();
-                }
-            }
-            else
-            {
-                if (key == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] && mWidgetManager->mKeyDown[VK_MENU])
-                {
-                    platform::SoundFilePlayer::PlayAsync(platform::ProgramFolder() + kMenuCommandSound);
-                    mDebugKeysEnabled = !mDebugKeysEnabled;
-                }
-                if (!(mDebugKeysEnabled && DebugKeyDown(key))) mWidgetManager->KeyDown(key);
-            }
-        }
-        else if (msg == WM_KEYUP || msg == WM_SYSKEYUP)
-        {
-            NoteUserInput();
-            mWidgetManager->KeyUp(int(d.wParam));
-        }
-        else if (msg == WM_CHAR)
-        {
-            NoteUserInput();
-            mWidgetManager->KeyChar(char(uint8_t(d.wParam)));
-        }
-        else if (msg == WM_MOVE)
-        {
-            int x = 0, y = 0;
-            if (d.window == mHWnd && mIsPhysWindowed && !mPhysMinimized && GetMainWindowPosition(x, y))
-            {
-                int left = 0, top = 0, right = 0, bottom = 0;
-                GetWindowBorders(left, top, right, bottom);
-                mPreferredX = x - left;
-                mPreferredY = y - top;
-            }
-        }
-        else if (msg == WM_SIZE)
-        {
-            if (d.window == mHWnd && !mShutdown)
-            {
-                bool minimized = d.wParam == SIZE_MINIMIZED;
-                if (minimized != mMinimized)
-                {
-                    mMinimized = minimized;
-                    if (minimized)
-                    {
-                        if (mMuteOnLostFocus) Mute(true);
-                    }
-                    else
-                    {
-                        if (mMuteOnLostFocus) Unmute(true);
-                        mWidgetManager->MarkAllDirty();
-                    }
-                }
-                UpdateFocusState();
-                if (d.wParam == SIZE_MAXIMIZED) SwitchScreenModeKeep3D(false);
-            }
-        }
-        else if (msg == WM_SYSCOLORCHANGE || msg == WM_DISPLAYCHANGE)
-        {
-            mWidgetManager->SysColorChangedAll();
-            mWidgetManager->MarkAllDirty();
-        }
-        else if (msg == WM_ACTIVATEAPP)
-        {
-            if (d.window == mHWnd && !mCrashed && !mShutdown)
-            {
-                UpdateFocusState();
-                if (mActive && !mIsPhysWindowed) mWidgetManager->MarkAllDirty();
-                if (mIsOpeningURL && !mActive) URLOpenSucceeded(mOpeningURL);
-            }
-        }
-        else if (msg == WM_TIMER)
-        {
-            if (mInMainLoop && !mCrashed)
-            {
-                uint32_t now = Clock::Get().Ticks();
-                if (now - mLastTimerTime > 500) mLastBigDelayTime = now;
-                mLastTimerTime = now;
-                if (mIsOpeningURL && now - mLastBigDelayTime > 5000)
-                {
-                    if (now - mOpeningURLTime > 8000 && !mActive)
-                        URLOpenSucceeded(mOpeningURL);
-                    else if (now - mOpeningURLTime > 12000 && mActive)
-                        URLOpenFailed(mOpeningURL);
-                }
-                CheckMouseInWindow();
-            }
-        }
-        else if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK)
-        {
-            if (!mCrashed)
-            {
-                int x = LowWord(d.lParam), y = HighWord(d.lParam);
-                mWidgetManager->RemapMouse(x, y);
-                NoteUserInput();
-                // A demo records no move for a message at the last position, so none is made
-                // live either: a drag to where the mouse already is would otherwise reach the
-                // widgets only in the recorded run.
-                if (x != mWidgetManager->mLastMouseX || y != mWidgetManager->mLastMouseY)
-                    mWidgetManager->MousePosition(x, y);
-                if (!mMouseIn)
-                {
-                    if (mRecordingDemo) mDemo.WriteLongEvent(mUpdateCount, DemoStream::kMouseEnter);
-                    mMouseIn = true;
-                    UpdateCursor();
-                }
-                bool down = true;
-                int clicks = MouseClicks(msg, down);
-                if (clicks != 0 && down)
-                {
-                    SetMouseCapture(true);
-                    mWidgetManager->MouseDown(x, y, clicks);
-                }
-                else if (clicks != 0)
-                {
-                    mWidgetManager->MouseUp(x, y, clicks);
-                    if (mWidgetManager->mPressedButtons == 0) SetMouseCapture(false);
-                }
-            }
-        }
-        else if (msg == WM_MOUSEWHEEL)
-        {
-            mWidgetManager->MouseWheel(HighWord(int64_t(d.wParam)) / WHEEL_DELTA);
-        }
-    }
-
-    if (msg == WM_CLOSE && (d.window == mHWnd || d.window == mInvisHWnd))
+    // A demo being played supplies the input itself.
+    if (!mPlayingDemo) ReplayLive(d);
+    if (d.message == WM_CLOSE && (d.window == mHWnd || d.window == mInvisHWnd))
     {
         mCloseRequest = true;
         mDemoCloseHandled = true;
         Shutdown();
     }
     return !mDeferredMessages.empty();
+}
+
+void KavoAppBase::ReplayLive(const DeferredMessage& d)
+{
+    const uint32_t msg = d.message;
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN)
+    {
+        ReplayKeyDown(d);
+    }
+    else if (msg == WM_KEYUP || msg == WM_SYSKEYUP)
+    {
+        NoteUserInput();
+        mWidgetManager->KeyUp(int(d.wParam));
+    }
+    else if (msg == WM_CHAR)
+    {
+        NoteUserInput();
+        mWidgetManager->KeyChar(char(uint8_t(d.wParam)));
+    }
+    else if (msg == WM_MOVE)
+    {
+        if (d.window == mHWnd) NoteWindowMoved();
+    }
+    else if (msg == WM_SIZE)
+    {
+        if (d.window == mHWnd && !mShutdown) ReplayWindowSize(d);
+    }
+    else if (msg == WM_SYSCOLORCHANGE || msg == WM_DISPLAYCHANGE)
+    {
+        mWidgetManager->SysColorChangedAll();
+        mWidgetManager->MarkAllDirty();
+    }
+    else if (msg == WM_ACTIVATEAPP)
+    {
+        if (d.window == mHWnd && !mCrashed && !mShutdown) ReplayActivation();
+    }
+    else if (msg == WM_TIMER)
+    {
+        if (mInMainLoop && !mCrashed) ReplayTimer();
+    }
+    else if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK)
+    {
+        if (!mCrashed) ReplayMouse(d);
+    }
+    else if (msg == WM_MOUSEWHEEL)
+    {
+        mWidgetManager->MouseWheel(HighWord(int64_t(d.wParam)) / WHEEL_DELTA);
+    }
+}
+
+void KavoAppBase::ReplayKeyDown(const DeferredMessage& d)
+{
+    NoteUserInput();
+    int key = int(d.wParam);
+    // Alt+Enter switches between a window and full screen where a window is possible; otherwise
+    // it is a key like any other. Only a press switches: keys held down (or whose key-up went
+    // astray) repeat, and would switch back and forth. The repeats of a held Alt+Enter are part
+    // of its one press and go nowhere else.
+    bool repeated = (d.lParam & (int64_t(1) << 30)) != 0;
+    if (key == VK_RETURN && d.message == WM_SYSKEYDOWN && !mWindowedNotAllowed &&
+        !mWindowedRefusedForColorDepth)
+    {
+        if (!repeated)
+        {
+            SwitchScreenModeKeep3D(!mIsWindowed);
+            ClearKeysDown();
+        }
+        return;
+    }
+    if (key == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] && mWidgetManager->mKeyDown[VK_MENU])
+    {
+        platform::SoundFilePlayer::PlayAsync(platform::ProgramFolder() + kMenuCommandSound);
+        mDebugKeysEnabled = !mDebugKeysEnabled;
+    }
+    if (!(mDebugKeysEnabled && DebugKeyDown(key))) mWidgetManager->KeyDown(key);
+}
+
+void KavoAppBase::NoteWindowMoved()
+{
+    int x = 0, y = 0;
+    if (!mIsPhysWindowed || mPhysMinimized || !GetMainWindowPosition(x, y)) return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetWindowBorders(left, top, right, bottom);
+    mPreferredX = x - left;
+    mPreferredY = y - top;
+}
+
+void KavoAppBase::ReplayWindowSize(const DeferredMessage& d)
+{
+    bool minimized = d.wParam == SIZE_MINIMIZED;
+    if (minimized != mMinimized)
+    {
+        mMinimized = minimized;
+        if (minimized)
+        {
+            if (mMuteOnLostFocus) Mute(true);
+        }
+        else
+        {
+            if (mMuteOnLostFocus) Unmute(true);
+            mWidgetManager->MarkAllDirty();
+        }
+    }
+    UpdateFocusState();
+    if (d.wParam == SIZE_MAXIMIZED) SwitchScreenModeKeep3D(false);
+}
+
+void KavoAppBase::ReplayActivation()
+{
+    UpdateFocusState();
+    if (mActive && !mIsPhysWindowed) mWidgetManager->MarkAllDirty();
+    if (mIsOpeningURL && !mActive) URLOpenSucceeded(mOpeningURL);
+}
+
+void KavoAppBase::ReplayTimer()
+{
+    uint32_t now = Clock::Get().Ticks();
+    if (now - mLastTimerTime > 500) mLastBigDelayTime = now;
+    mLastTimerTime = now;
+    if (mIsOpeningURL && now - mLastBigDelayTime > 5000)
+    {
+        if (now - mOpeningURLTime > 8000 && !mActive)
+            URLOpenSucceeded(mOpeningURL);
+        else if (now - mOpeningURLTime > 12000 && mActive)
+            URLOpenFailed(mOpeningURL);
+    }
+    CheckMouseInWindow();
+}
+
+void KavoAppBase::ReplayMouse(const DeferredMessage& d)
+{
+    int x = LowWord(d.lParam), y = HighWord(d.lParam);
+    mWidgetManager->RemapMouse(x, y);
+    NoteUserInput();
+    // A demo records no move for a message at the last position, so none is made live either: a
+    // drag to where the mouse already is would otherwise reach the widgets only in the recorded
+    // run.
+    if (x != mWidgetManager->mLastMouseX || y != mWidgetManager->mLastMouseY)
+        mWidgetManager->MousePosition(x, y);
+    if (!mMouseIn)
+    {
+        if (mRecordingDemo) mDemo.WriteLongEvent(mUpdateCount, DemoStream::kMouseEnter);
+        mMouseIn = true;
+        UpdateCursor();
+    }
+    bool down = true;
+    int clicks = MouseClicks(d.message, down);
+    if (clicks != 0 && down)
+    {
+        SetMouseCapture(true);
+        mWidgetManager->MouseDown(x, y, clicks);
+    }
+    else if (clicks != 0)
+    {
+        mWidgetManager->MouseUp(x, y, clicks);
+        if (mWidgetManager->mPressedButtons == 0) SetMouseCapture(false);
+    }
 }
 
 bool KavoAppBase::SendLiveInput(WidgetManager& manager, const Message& m)
