@@ -473,7 +473,7 @@ public:
     int mAutoMuteCount = 0;
     bool mMuteOnLostFocus = true;
     bool mMutedForDemoJump = false;
-    bool mCleanSharedImages = false;
+    std::atomic<bool> mCleanSharedImages{false}; // set by handles on any thread
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     std::vector<MemoryImage*> mMemoryImages; // the live software images (display lock)
 

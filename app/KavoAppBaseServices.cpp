@@ -191,7 +191,7 @@ SharedImageHandle KavoAppBase::GetSharedImage(const std::string& name, const std
     bool inserted = found == mSharedImageMap.end();
     if (inserted)
     {
-        found = mSharedImageMap.emplace(key, SharedImage()).first;
+        found = mSharedImageMap.try_emplace(key).first;
         found->second.image =
             (!name.empty() && name[0] == '!') ? new DDImage(mDDInterface) : GetImage(name, false);
     }
@@ -203,21 +203,22 @@ SharedImageHandle KavoAppBase::GetSharedImage(const std::string& name, const std
 void KavoAppBase::CleanSharedImages()
 {
     std::unique_lock<CriticalSection> lock = LockDisplay();
-    if (mCleanSharedImages)
+    // Taken down before the pass: a handle let go while it runs (on another thread, or by an
+    // image deleted here) asks for the next one.
+    if (!mCleanSharedImages.exchange(false)) return;
+    for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end();)
     {
-        for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end();)
+        // A count rises from 0 only in GetSharedImage, under this lock: a record seen unused here
+        // stays unused.
+        if (it->second.refCount == 0)
         {
-            if (it->second.refCount == 0)
-            {
-                delete it->second.image;
-                it = mSharedImageMap.erase(it);
-            }
-            else
-            {
-                ++it;
-            }
+            delete it->second.image;
+            it = mSharedImageMap.erase(it);
         }
-        mCleanSharedImages = false;
+        else
+        {
+            ++it;
+        }
     }
 }
 

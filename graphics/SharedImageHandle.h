@@ -8,7 +8,8 @@ namespace Kavo
 class ImageRegistry;
 
 // A handle to a shared image (counting one reference on its record) or to an image held alone.
-// The handle deletes an unshared image only when ownsUnshared is set; copies never own.
+// The handle deletes an unshared image only when ownsUnshared is set; copies never own. A handle
+// is used by one thread at a time; handles of one record may be copied and let go on any thread.
 class SharedImageHandle
 {
 public:
