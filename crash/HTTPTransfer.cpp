@@ -89,6 +89,7 @@ void HTTPTransfer::StartTransfer()
     KavoAppBase* app = gKavoApp;
     if (app && app->mPlayingDemo) return;
     JoinWorker();
+    std::lock_guard<std::mutex> lock(mWorkerLock);
     mThreadRunning = true;
     mWorker = std::thread(&HTTPTransfer::ThreadProc, this);
 }
@@ -356,6 +357,7 @@ void HTTPTransfer::ReceiveResponse()
 
 void HTTPTransfer::JoinWorker()
 {
+    std::lock_guard<std::mutex> lock(mWorkerLock);
     if (mWorker.joinable() && !mThreadRunning) mWorker.join();
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -98,6 +99,9 @@ private:
     std::atomic<bool> mAborted{false};
     std::atomic<int> mResult{kIdle};
     int mLastReportedResult = kIdle;
+    // The worker is started on the thread that sends (the crash windows' upload thread) and may be
+    // joined on the one that polls as soon as it has failed: the lock covers the handle.
+    std::mutex mWorkerLock;
     std::thread mWorker;
 };
 
