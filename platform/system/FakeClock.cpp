@@ -12,12 +12,12 @@ FakeClock::~FakeClock()
 
 uint32_t FakeClock::Ticks()
 {
-    return uint32_t(mMicroseconds / 1000) + mTickOffset;
+    return uint32_t(Microseconds() / 1000) + mTickOffset.load(std::memory_order_relaxed);
 }
 
 uint64_t FakeClock::Counter()
 {
-    return mMicroseconds;
+    return Microseconds();
 }
 
 uint64_t FakeClock::CounterFrequency()
@@ -27,18 +27,18 @@ uint64_t FakeClock::CounterFrequency()
 
 uint64_t FakeClock::Cycles()
 {
-    return mMicroseconds;
+    return Microseconds();
 }
 
 void FakeClock::Sleep(uint32_t ms)
 {
-    mSlept += ms;
+    mSlept.fetch_add(ms, std::memory_order_relaxed);
     Advance(ms);
 }
 
 void FakeClock::SetTicks(uint32_t ticks)
 {
-    mTickOffset = ticks - uint32_t(mMicroseconds / 1000);
+    mTickOffset.store(ticks - uint32_t(Microseconds() / 1000), std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/system/Clock.h"
 
+#include <atomic>
+
 namespace platform
 {
 
@@ -26,18 +28,20 @@ public:
     uint64_t Cycles() override;
     void Sleep(uint32_t ms) override;
 
-    void Advance(uint32_t ms) { mMicroseconds += uint64_t(ms) * 1000; }
-    void AdvanceMicroseconds(uint64_t us) { mMicroseconds += us; }
+    void Advance(uint32_t ms) { AdvanceMicroseconds(uint64_t(ms) * 1000); }
+    void AdvanceMicroseconds(uint64_t us) { mMicroseconds.fetch_add(us, std::memory_order_relaxed); }
     // Makes Ticks() answer this value now; the counter is not changed.
     void SetTicks(uint32_t ticks);
     // Total time slept through Sleep, in milliseconds.
-    uint64_t SleptMilliseconds() const { return mSlept; }
+    uint64_t SleptMilliseconds() const { return mSlept.load(std::memory_order_relaxed); }
 
 private:
     Clock* mPrevious;
-    uint64_t mMicroseconds = 0;
-    uint32_t mTickOffset = 0;
-    uint64_t mSlept = 0;
+    uint64_t Microseconds() const { return mMicroseconds.load(std::memory_order_relaxed); }
+
+    std::atomic<uint64_t> mMicroseconds{0};
+    std::atomic<uint32_t> mTickOffset{0};
+    std::atomic<uint64_t> mSlept{0};
 };
 
 } // namespace platform
