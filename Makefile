@@ -1,5 +1,5 @@
 # Orlavintide: the everyday commands. Each one installs what is missing first.
-.PHONY: play test asan bench fuzz deps build clean format format-check difficulty
+.PHONY: play test asan tsan bench fuzz deps build clean format format-check difficulty
 
 JOBS ?= $(shell nproc)
 
@@ -20,6 +20,23 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The tests of the threaded code under ThreadSanitizer (the loop and its cursor thread, the
+# loading thread, shared pictures, fonts, the sound mixer, the resource and sound managers, the
+# background loader, the crash watcher and the report's upload), then the real program's start on
+# a virtual desktop (scripts/tsan-game-start.sh). Only the programs these need are built.
+TSAN_TARGETS = app_tests platform_tests graphics_tests media_tests puzzle_tests crash_tests orlavintide
+TSAN_SUITES = LoopTest LoadingThread SharedImages SoundServices CloseSignals SoundMixerTest MessagesTest \
+              SystemFontTest InstanceGuard BackgroundLoader GameWidgetsTest FontData SharedImageHandle \
+              ImageFontTest SysFont ResourceLoadingTest ResourceFontTest SoundManagerTest SoundSlots \
+              MusicPlayback CrashDeathTest CrashWindowsTest HTTPTransfer
+empty :=
+space := $(empty) $(empty)
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	ctest --preset tsan -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_SUITES))))\.'
+	scripts/tsan-game-start.sh build/tsan 25
 
 bench: build
 	build/default/bench/kavo_bench

@@ -12,6 +12,13 @@ if(KAVO_SANITIZE)
                                                   -fno-sanitize-recover=undefined)
     target_link_options(kavo_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(KAVO_TSAN)
+    if(KAVO_SANITIZE)
+        message(FATAL_ERROR "ThreadSanitizer does not go together with AddressSanitizer")
+    endif()
+    target_compile_options(kavo_options INTERFACE -fsanitize=thread)
+    target_link_options(kavo_options INTERFACE -fsanitize=thread)
+endif()
 if(KAVO_FUZZ)
     # Coverage for libFuzzer in every library; the fuzz targets add the fuzzer's own main.
     target_compile_options(kavo_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined

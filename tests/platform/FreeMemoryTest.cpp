@@ -11,9 +11,9 @@
 namespace
 {
 
-// The sanitizer build replaces the C library's allocator with one that keeps freed blocks in
+// The sanitizer builds replace the C library's allocator with ones that keep freed blocks in
 // quarantine: what is measured here exists only in the plain build.
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 
 // The process's resident memory in kilobytes, from /proc/self/status.
 long ResidentKb()
