@@ -165,8 +165,10 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRect,
             const uint32_t p00 = texel(iu, iv), p10 = texel(iu + 1, iv), p01 = texel(iu, iv + 1),
                            p11 = texel(iu + 1, iv + 1);
             const uint32_t fx = uint32_t((u & 0xFFFE) + 1), fy = uint32_t((v & 0xFFFE) + 1);
-            auto [w00, w10, w01, w11] =
+            // Plain variables, not a structured binding: the lambdas below capture them.
+            const RotatedBlit::Weights weights =
                 RotatedBlit::WeightsAt(fx, fy, p00 >> 24, p10 >> 24, p01 >> 24, p11 >> 24);
+            uint32_t w00 = weights.w00, w10 = weights.w10, w01 = weights.w01, w11 = weights.w11;
             const uint32_t dv = Load(p, wide);
             if (!normal)
             {

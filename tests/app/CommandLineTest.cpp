@@ -86,8 +86,9 @@ TEST_F(CommandLineTest, UnknownParameterIsRefusedWithExitCodeZero)
         {"-bogus", "-bogus"}, {"-Play", "-Play"}, {"-play -speed=3", "-speed=3"}, {"-x=", "-x="},
         {"\"-x=\"", "-x="},   {"-x==", "-x=="},   {"-x=\"a b\"", "-x=a b"},
     };
-    for (auto [line, parameter] : cases)
+    for (const auto& [text, parameter] : cases)
     {
+        const char* line = text; // the lambda below captures it: not a structured binding
         TestApp app;
         EXPECT_EQ(apptest::ExitCodeOf([&] { app.SplitCommandLine(line); }), 0) << line;
         ASSERT_EQ(app.mBoxes.size(), 1u) << line;

@@ -130,8 +130,10 @@ TEST(Construction, ARemoteDesktopPresentsWithoutFlipping)
     for (auto [display, remote] : displays)
         EXPECT_EQ(DisplayNameIsRemote(display), remote) << display;
 
-    for (auto [display, remote] : {std::pair{":0", false}, std::pair{"builder.example:0", true}})
+    for (auto [name, isRemote] : {std::pair{":0", false}, std::pair{"builder.example:0", true}})
     {
+        const char* display = name; // the lambdas below capture these: not structured bindings
+        const bool remote = isRemote;
         setenv("DISPLAY", display, 1);
         FakeClock clock;
         TestApp app;
