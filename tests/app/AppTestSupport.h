@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,21 +105,33 @@ public:
 };
 
 // Keeps the test in a fresh folder of its own while it lives, so that what the application
-// writes in the working folder ("ScrError.txt") does not meet the files of tests running beside.
+// writes in the working folder ("ScrError.txt", which a process truncates only at its first
+// write) does not meet the files of tests running beside or after. The folder goes with it, and
+// the per-user data folder (XDG_DATA_HOME) the test may point into it is put back.
 class InOwnFolder
 {
 public:
-    explicit InOwnFolder(const std::string& name) : mBefore(platform::CurrentFolder())
+    explicit InOwnFolder(const std::string& name)
+        : mBefore(platform::CurrentFolder()), mFolder(mBefore + name + "/")
     {
-        std::string folder = mBefore + name + "/";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        platform::SetCurrentFolder(folder);
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        mDataHome = dataHome != nullptr ? dataHome : "";
+        std::filesystem::remove_all(mFolder);
+        std::filesystem::create_directories(mFolder);
+        platform::SetCurrentFolder(mFolder);
     }
-    ~InOwnFolder() { platform::SetCurrentFolder(mBefore); }
+    ~InOwnFolder()
+    {
+        platform::SetCurrentFolder(mBefore);
+        setenv("XDG_DATA_HOME", mDataHome.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
 
 private:
     std::string mBefore;
+    std::string mFolder;
+    std::string mDataHome;
 };
 
 // A widget covering the screen that writes down every call it gets, with the update count.

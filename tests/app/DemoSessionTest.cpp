@@ -225,6 +225,7 @@ TEST_F(DemoSession, ARecordingThatCannotBeWrittenIsReported)
 
 TEST_F(DemoSession, ClipboardTextIsKeptWholeUnlessADemoMustCarryIt)
 {
+    apptest::InOwnFolder own("demo-clipboard"); // the recording, written nowhere, is logged
     platform::FakeClock clock;
     TestApp app;
     app.Initialize();

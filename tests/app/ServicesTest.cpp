@@ -35,6 +35,7 @@ struct LoadingApp : TestApp
 
 TEST(LoadingThread, HandsOverOnTheMainThreadAndIsRecorded)
 {
+    apptest::InOwnFolder own("loading-thread"); // the recording, written nowhere, is logged
     FakeClock clock;
     LoadingApp app;
     app.mLoadingThreadEnabled = true;
@@ -163,6 +164,7 @@ TEST(ScreenModes, AltEnterSwitchesAndASmallDesktopNeverOpensAWindow)
 
 TEST(MessageBoxes, ScreensaverModeWritesTheErrorLogInstead)
 {
+    apptest::InOwnFolder own("screensaver-log"); // a log of its own, whatever was written before
     TestApp app;
     app.mScreensaverMode = true;
     EXPECT_EQ(app.MsgBox("first", "Title", MB_OK), IDOK);
@@ -172,7 +174,6 @@ TEST(MessageBoxes, ScreensaverModeWritesTheErrorLogInstead)
     ASSERT_TRUE(ReadFile("ScrError.txt", log));
     EXPECT_EQ(log.rfind("first ", 0), 0u);
     EXPECT_NE(log.find("\nsecond "), std::string::npos);
-    RemoveFile("ScrError.txt");
 }
 
 } // namespace

@@ -234,8 +234,8 @@ TEST(Settings, ReplayedReadStaysInsideTheCallersBuffer)
 // replaced, and the program still starts with its defaults.
 TEST(Settings, DamagedSettingsFileIsReportedAndReplaced)
 {
-    std::string data = std::filesystem::current_path().string() + "/settings-damaged/";
-    std::filesystem::remove_all(data);
+    apptest::InOwnFolder own("settings-damaged");
+    const std::string data = platform::CurrentFolder() + "data/";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::string file = data + "VelquisTest/Game/settings.reg";
     std::filesystem::create_directories(data + "VelquisTest/Game");
@@ -260,11 +260,10 @@ TEST(Settings, DamagedSettingsFileIsReportedAndReplaced)
     std::string value;
     EXPECT_TRUE(reread.QueryValue("SOFTWARE\\VelquisTest\\Game", "MusicVolume", type, value));
     EXPECT_EQ(uint8_t(value[0]), 25);
-    std::filesystem::remove_all(data);
 }
 
 // The writes and erasures of a settings group, nested groups and the framework's own settings
-// among them, reach the file in one rewrite as the outermost group ends.
+// among them (three deep), reach the file in one rewrite as the outermost group ends.
 TEST(Settings, AGroupOfWritesIsOneRewriteOfTheFile)
 {
     apptest::InOwnFolder own("settings-group");

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
-// A test of the game as it ships: run in the game's folder with the shipped strings, and a
+// A test of the game as it ships: run among the game's files with the shipped strings, and a
 // player's data of the test's own (no saved game or player of an earlier run), in a fresh folder
-// whose name starts with the given prefix. The folder and XDG_DATA_HOME are put back after.
+// whose name starts with the given prefix. The game's files are linked into that folder, which is
+// the working folder: what the game writes there (the error log "ScrError.txt") stays in it, not
+// beside the program. The folder and XDG_DATA_HOME are put back after.
 class ShippedGameTest : public ::testing::Test
 {
 protected:
@@ -26,8 +29,13 @@ protected:
         mFolder = platform::CurrentFolder();
         const char* data = std::getenv("XDG_DATA_HOME");
         mDataHome = data != nullptr ? data : "";
-        setenv("XDG_DATA_HOME", (mFolder + scratch::FreshFolder(mPrefix) + "userdata").c_str(), 1);
-        ASSERT_TRUE(platform::SetCurrentFolder(ShippedData::GameFolder()));
+        const std::string own = mFolder + scratch::FreshFolder(mPrefix);
+        setenv("XDG_DATA_HOME", (own + "userdata").c_str(), 1);
+        const std::string game = own + "game/";
+        std::filesystem::create_directories(game);
+        for (const auto& entry : std::filesystem::directory_iterator(ShippedData::GameFolder()))
+            std::filesystem::create_symlink(entry.path(), game + entry.path().filename().string());
+        ASSERT_TRUE(platform::SetCurrentFolder(game));
         ASSERT_TRUE(Kavo::StringTable::LoadFile(ShippedData::SourceData() + "properties/strings.txt"));
     }
     void TearDown() override
