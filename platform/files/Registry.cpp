@@ -202,6 +202,7 @@ bool RegistryStore::Persist()
         return true;
     }
     if (mFilePath.empty()) return true;
+    ++mRewrites;
     // Create the folders along the path first.
     std::string path = NormalizePath(mFilePath);
     size_t slash = path.rfind('/');

@@ -54,6 +54,8 @@ public:
     // True when the latest rewrite of the file failed: the store holds its changes in memory
     // only (until a later rewrite succeeds).
     bool WriteFailed() const { return mWriteFailed; }
+    // How many times the store has rewritten its file, failed rewrites included.
+    int Rewrites() const { return mRewrites; }
 
     // Opens a batch: the changes until the matching EndBatch are made in memory at once and
     // written to the file together. Batches nest; only the outermost one writes.
@@ -105,6 +107,7 @@ private:
     std::string mLoadError;
     std::string mDamagedCopy;
     bool mWriteFailed = false;
+    int mRewrites = 0;
     int mBatchDepth = 0;
     bool mBatchChanged = false; // something changed in the open batch
 };

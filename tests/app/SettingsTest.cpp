@@ -282,17 +282,25 @@ TEST(Settings, AGroupOfWritesIsOneRewriteOfTheFile)
     ASSERT_TRUE(app.RegistryWriteString("Users\\ANN\\DisplayName", "Ann"));
     const std::string before = onDisk();
     ASSERT_FALSE(before.empty());
+    const int rewrites = app.GetRegistryStore()->Rewrites();
     {
         Kavo::SettingsWriteGroup group(&app);
         EXPECT_TRUE(app.RegistryWriteString("Users\\BO\\DisplayName", "Bo")); // a new key, too
-        EXPECT_TRUE(app.RegistryWriteInteger("Users\\BO\\Level", 4));
-        app.mMusicVolume = 0.25;
-        app.WriteSettingsToRegistry(); // a group of its own inside
+        {
+            Kavo::SettingsWriteGroup inner(&app);
+            EXPECT_TRUE(app.RegistryWriteInteger("Users\\BO\\Level", 4));
+            app.mMusicVolume = 0.25;
+            app.WriteSettingsToRegistry(); // a group of its own inside
+            EXPECT_EQ(onDisk(), before) << "the innermost group's end";
+        }
+        EXPECT_EQ(onDisk(), before) << "the inner group's end";
         EXPECT_TRUE(app.RegistryEraseKey("Users\\ANN"));
         EXPECT_EQ(onDisk(), before);
+        EXPECT_EQ(app.GetRegistryStore()->Rewrites(), rewrites);
         EXPECT_TRUE(group.End());
         EXPECT_TRUE(group.End()) << "once only";
     }
+    EXPECT_EQ(app.GetRegistryStore()->Rewrites(), rewrites + 1);
     EXPECT_EQ(onDisk(), app.GetRegistryStore()->Serialize());
     platform::RegistryStore reread;
     ASSERT_EQ(reread.Open(file), platform::RegistryStore::LoadResult::Loaded);

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -131,6 +132,25 @@ protected:
     std::string mStorePath;
     platform::FakeClock clock;
 };
+
+// The quit saves the player and the top scores (each a settings group of its own) inside the
+// game's group: one rewrite of the settings file, whatever the groups inside end.
+TEST_F(QuitSave, ThePlayerAndTheScoresAreOneRewriteOfTheSettingsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreOldList());
+    platform::RegistryStore store; // the settings file, outliving the application
+    ASSERT_EQ(store.Open(mStorePath), platform::RegistryStore::LoadResult::Loaded);
+    auto app = std::make_unique<TestGameApp>();
+    app->SetRegistryStore(&store);
+    app->Initialize();
+    ASSERT_EQ(app->mPlayer.GetName(), "Eli");
+    app->LevelOver(0, "", kNewGame.score, kNewGame.level, 0, false);
+    app->Shutdown(); // the menu's quit button: the framework's settings
+    const int rewrites = store.Rewrites();
+    app.reset(); // the player and the scores
+    EXPECT_EQ(store.Rewrites(), rewrites + 1);
+    EXPECT_EQ(StoredList(), NewList());
+}
 
 TEST_F(QuitSave, AKillDuringTheQuitLeavesTheOldTopTenOrTheNewNeverAMix)
 {

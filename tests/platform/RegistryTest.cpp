@@ -133,6 +133,7 @@ TEST_F(RegistryFile, ABatchIsOneRewriteAtItsEnd)
     };
     ASSERT_EQ(onDisk(), old);
 
+    const int rewrites = store.Rewrites();
     store.BeginBatch();
     for (int i = 0; i < 10; ++i)
     {
@@ -152,6 +153,7 @@ TEST_F(RegistryFile, ABatchIsOneRewriteAtItsEnd)
     EXPECT_EQ(onDisk(), old);
     EXPECT_TRUE(store.EndBatch());
     EXPECT_EQ(onDisk(), store.Serialize());
+    EXPECT_EQ(store.Rewrites(), rewrites + 1);
     EXPECT_FALSE(store.WriteFailed());
 
     RegistryStore reread;
