@@ -136,6 +136,10 @@ bool DSoundManager::CreateBuffer(int soundId, int channels, uint32_t rate, int b
 {
     mSourceSounds[soundId].reset();
     mSourceDataSizes[soundId] = bytes;
+    // A frame (a sample of every channel) must fit the format's 16-bit block size.
+    if (channels <= 0 || bits <= 0) return false;
+    const uint64_t blockAlign = uint64_t(channels) * uint64_t(bits) / 8;
+    if (blockAlign > 0xFFFF) return false;
     platform::SoundBufferDesc desc;
     desc.flags = platform::DSBCAPS_STATIC | platform::DSBCAPS_LOCSOFTWARE | platform::DSBCAPS_CTRLFREQUENCY |
                  platform::DSBCAPS_CTRLPAN | platform::DSBCAPS_CTRLVOLUME | platform::DSBCAPS_GLOBALFOCUS;
@@ -143,7 +147,7 @@ bool DSoundManager::CreateBuffer(int soundId, int channels, uint32_t rate, int b
     desc.format.formatTag = 1;
     desc.format.channels = uint16_t(channels);
     desc.format.samplesPerSecond = rate;
-    desc.format.blockAlign = uint16_t(channels * bits / 8);
+    desc.format.blockAlign = uint16_t(blockAlign);
     desc.format.bytesPerSecond = desc.format.blockAlign * rate;
     desc.format.bitsPerSample = uint16_t(bits);
     return mDirectSound->CreateSoundBuffer(desc, mSourceSounds[soundId]) == platform::DS_OK;
@@ -230,6 +234,8 @@ bool DSoundManager::ReadWave(int soundId, const std::string& path, bool* archive
                 !ReadU16(file.get(), blockAlign) || !ReadU16(file.get(), bits))
                 return false;
             if (formatTag != 1 || channels == 0 || bits == 0) return false;
+            // A frame (a sample of every channel) beyond the 16-bit block size is no sound.
+            if (uint32_t(channels) * bits / 8 > 0xFFFF) return false;
         }
         else if (std::memcmp(tag, "dep ", 4) == 0)
         {
@@ -386,7 +392,7 @@ bool DSoundManager::WriteCachedWave(int soundId, const std::string& sourcePath, 
     GetFileLastWriteTime(sourcePath, sourceTime);
     const std::string name = sourcePath.substr(0, 0xFFFF);
     const uint8_t key = PakInterface::kScrambleKey;
-    const uint16_t blockAlign = uint16_t(format.channels * format.bitsPerSample / 8);
+    const uint16_t blockAlign = uint16_t(uint32_t(format.channels) * format.bitsPerSample / 8);
 
     std::string file;
     file.reserve(71 + name.size() + dataSize);

@@ -41,8 +41,9 @@ inline std::string FmtChunk(int channels, uint32_t rate, int bits, int formatTag
     platform::AppendLE16(s, uint16_t(formatTag));
     platform::AppendLE16(s, uint16_t(channels));
     platform::AppendLE32(s, rate);
-    platform::AppendLE32(s, rate * uint32_t(channels * bits / 8));
-    platform::AppendLE16(s, uint16_t(channels * bits / 8));
+    const uint64_t blockAlign = uint64_t(channels) * uint64_t(bits) / 8; // as the header claims it
+    platform::AppendLE32(s, uint32_t(rate * blockAlign));
+    platform::AppendLE16(s, uint16_t(blockAlign));
     platform::AppendLE16(s, uint16_t(bits));
     return s;
 }
