@@ -264,24 +264,29 @@ TintedGlyphs ImageFont::FormsFor(size_t layer, const Color& color, bool tinted, 
         found->pixels.reset(new uint32_t[count]); // only the glyphs drawn are ever written and read
     }
     found->used = tintClock;
-    // The text's glyphs not tinted yet in this colour.
+    static_assert(kTintedPixels <= uint64_t(1) << 32);
+    // The layer's rectangles of the text's glyphs that no glyph drawn in this colour has covered
+    // yet (the image's pixels, at most kTintedPixels, number them in 32 bits).
     const ActiveFontLayer& active = activeLayers[layer];
     const uint8_t* map = fontData->mCharMap;
     const int width = image->GetWidth();
     BlendRows::Modulation m = BlendRows::ModulationOf(color);
     for (char ch : text)
     {
-        uint8_t c = map[Code(ch)];
-        if (found->glyphs[c]) continue;
-        found->glyphs[c] = true;
-        const Rect glyph = active.scaledCharRects[c].Intersection(Rect(0, 0, width, image->GetHeight()));
+        const Rect glyph =
+            active.scaledCharRects[map[Code(ch)]].Intersection(Rect(0, 0, width, image->GetHeight()));
+        if (glyph.mWidth <= 0 || glyph.mHeight <= 0) continue;
+        const uint64_t first = uint64_t(glyph.mY) * uint64_t(width) + uint64_t(glyph.mX);
+        const uint64_t last =
+            first + uint64_t(glyph.mHeight - 1) * uint64_t(width) + uint64_t(glyph.mWidth - 1);
+        if (!found->glyphs.insert(first << 32 | last).second) continue;
         for (int y = glyph.mY; y < glyph.mY + glyph.mHeight; ++y)
         {
             const size_t row = size_t(y) * size_t(width);
             for (int x = glyph.mX; x < glyph.mX + glyph.mWidth; ++x)
                 found->pixels[row + size_t(x)] = BlendRows::TintedPixel(forms.plain[row + size_t(x)], m);
         }
-        tintedPixelCount += uint64_t(std::max(glyph.mWidth, 0)) * uint64_t(std::max(glyph.mHeight, 0));
+        tintedPixelCount += uint64_t(glyph.mWidth) * uint64_t(glyph.mHeight);
     }
     forms.tinted = found->pixels.get();
     return forms;

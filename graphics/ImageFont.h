@@ -5,11 +5,11 @@
 #include "graphics/GlyphBlit.h"
 #include "graphics/TintedGlyphs.h"
 
-#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Kavo
@@ -119,10 +119,12 @@ private:
         bool palettized = false;
         std::vector<Rect> inked;
     };
-    // A layer's image tinted for a colour (BlendRows::TintedPixel), for the colours lines were
-    // drawn in lately: room for kTintedPixels pixels in all, enough for the colours one screen
-    // writes a large font in, the least lately used dropped first. Only the glyphs drawn are
-    // tinted, each the first time it is drawn in the colour; the rest of the pixels are never read.
+    // An image tinted for a colour (BlendRows::TintedPixel), for the colours lines were drawn in
+    // lately: room for kTintedPixels pixels in all, enough for the colours one screen writes a
+    // large font in, the least lately used dropped first. Only the glyphs drawn are tinted, each
+    // rectangle of the image the first time a glyph drawn in the colour covers it; the rest of
+    // the pixels are never read. Layers that cut their glyphs from one image (at rectangles of
+    // their own, or the same) share its tint.
     struct Tint
     {
         const MemoryImage* image = nullptr;
@@ -131,7 +133,9 @@ private:
         uint64_t used = 0;
         size_t count = 0; // the image's pixels
         std::unique_ptr<uint32_t[]> pixels;
-        std::array<bool, 256> glyphs{}; // tinted already
+        // The rectangles tinted already, each known by its first and last pixel (a rectangle
+        // inside the image is its top left and bottom right corner).
+        std::unordered_set<uint64_t> glyphs;
     };
     static constexpr size_t kTintedPixels = size_t(1) << 22;
     std::vector<LayerPixels> layerPixels;

@@ -1,5 +1,6 @@
 #include "FontFixture.h"
 
+#include "base/StringUtils.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <list>
 #include <random>
 #include <vector>
@@ -420,6 +422,149 @@ TEST(ImageFontTints, AScreensColoursDrawnAgainTintEachGlyphOnce)
     EXPECT_EQ(std::vector<uint32_t>(cached.GetBits(), cached.GetBits() + 40 * 12),
               std::vector<uint32_t>(fresh.GetBits(), fresh.GetBits() + 40 * 12));
     EXPECT_NE(std::vector<uint32_t>(cached.GetBits(), cached.GetBits() + 40 * 12), background);
+}
+
+// Layers that cut their glyphs from one picture of more colours than a palette holds (so that
+// it keeps its 32 bits), each at rectangles of its own, draw what their glyph records give when
+// each is drawn alone, colourised, lowest order first: in white, in colours, translucent ones
+// among them, onto opaque and translucent pixels, from glyphs packed into images of each layer's
+// own (a picture of rows to spare) and straight from the one picture (a picture the glyphs fill).
+TEST(ImageFontLines, LayersSharingAPictureDrawAsTheirGlyphsOneByOne)
+{
+    // One draws A and B from the picture's left part, Two from rectangles of its own (its A over
+    // One's B) above One, its B under everything; Shade is One again, one pixel down and right,
+    // under One, in translucent black.
+    struct LayerModel
+    {
+        const char* name;
+        Rect glyphs[2]; // A, B
+        int advance, kerningAB;
+        Point offset;
+        int baseOrder, orderOfB;
+        uint32_t colorMult;
+    };
+    const LayerModel layers[] = {
+        {"One", {Rect(0, 0, 10, 12), Rect(10, 2, 10, 12)}, 8, -1, Point(0, 0), 0, 0, 0xFFFFFFFF},
+        {"Two", {Rect(15, 1, 10, 12), Rect(60, 0, 10, 12)}, 7, 0, Point(2, 1), 1, -3, 0xFFFFFFFF},
+        {"Shade", {Rect(0, 0, 10, 12), Rect(10, 2, 10, 12)}, 8, -1, Point(1, 1), -1, 0, 0x80000000},
+    };
+    const int kAscent = 12;
+    std::string commands = "SetDefaultPointSize 10;\n";
+    for (const LayerModel& l : layers)
+    {
+        const Rect &a = l.glyphs[0], &b = l.glyphs[1];
+        commands +=
+            StrFormat("CreateLayer %s; LayerSetImage %s 'picture.png'; LayerSetAscent %s %d;\n"
+                      "LayerSetImageMap %s ('A' 'B') ((%d %d %d %d) (%d %d %d %d));\n"
+                      "LayerSetCharWidths %s ('A' 'B') (%d %d); LayerSetKerningPairs %s ('AB') (%d);\n"
+                      "LayerSetOffset %s (%d %d); LayerSetBaseOrder %s %d;\n"
+                      "LayerSetCharOrders %s ('B') (%d); LayerSetColorMult %s 0x%08X;\n",
+                      l.name, l.name, l.name, kAscent, l.name, a.mX, a.mY, a.mWidth, a.mHeight, b.mX, b.mY,
+                      b.mWidth, b.mHeight, l.name, l.advance, l.advance, l.name, l.kerningAB, l.name,
+                      l.offset.mX, l.offset.mY, l.name, l.baseOrder, l.name, l.orderOfB, l.name, l.colorMult);
+    }
+    const std::string path = WriteTestFile(".txt", commands);
+
+    // Glyph pixels transparent, opaque or in between; backgrounds opaque or any.
+    std::mt19937 random(11);
+    auto randomPixels = [&](size_t count, bool opaque)
+    {
+        std::vector<uint32_t> pixels(count);
+        for (uint32_t& pixel : pixels)
+        {
+            uint32_t kind = random() % 4;
+            uint32_t alpha = opaque || kind == 1 ? 255 : kind == 0 ? 0 : random() % 256;
+            pixel = alpha << 24 | (random() & 0xFFFFFF);
+        }
+        return pixels;
+    };
+    const int kWidth = 48, kHeight = 34;
+    const std::vector<uint32_t> opaque = randomPixels(size_t(kWidth * kHeight), true);
+    const std::vector<uint32_t> translucent = randomPixels(size_t(kWidth * kHeight), false);
+    // Drawn one after another: glyphs drawn before, in the colour, and glyphs new to it.
+    const std::pair<std::string, Point> lines[] = {
+        {"ABBA", Point(3, 14)}, {"BAAB", Point(-4, 30)}, {"ABBA", Point(5, 15)}};
+
+    for (int pictureHeight : {40, 14}) // glyphs of 12 rows: packed, then drawn from the picture
+    {
+        const std::vector<uint32_t> picturePixels = randomPixels(size_t(100 * pictureHeight), false);
+        MemoryImage picture;
+        picture.SetBits(picturePixels.data(), 100, pictureHeight);
+        for (const Color& colour :
+             {Color(255, 0, 0), Color(0, 255, 0, 128), Color::White, Color(90, 200, 30, 200)})
+            for (const std::vector<uint32_t>* background : {&opaque, &translucent})
+            {
+                FakeHost host;
+                auto* shared = new MemoryImage();
+                shared->SetBits(picturePixels.data(), 100, pictureHeight);
+                host.AddImage("picture.png", shared);
+                ImageFont font(&host, path);
+                ASSERT_TRUE(font.fontData->mInitialized);
+                font.Prepare();
+                ASSERT_EQ(font.activeLayers.size(), 3u);
+                // The case covers what it names: layers packed apart, or drawing from one picture.
+                ASSERT_EQ(font.activeLayers[0].scaledImage == font.activeLayers[1].scaledImage,
+                          pictureHeight == 14);
+
+                MemoryImage line, oneByOne;
+                line.SetBits(background->data(), kWidth, kHeight);
+                oneByOne.SetBits(background->data(), kWidth, kHeight);
+                Graphics g(&line), reference(&oneByOne);
+                reference.SetColorizeImages(true);
+                for (const auto& [text, at] : lines)
+                {
+                    font.DrawString(&g, at.mX, at.mY, text, colour, g.clipRect);
+
+                    // The glyph records: text order, layer after layer, then drawn by bucket.
+                    struct Record
+                    {
+                        int bucket;
+                        Point at;
+                        Rect src;
+                        Color color;
+                    };
+                    std::vector<Record> records;
+                    int pen = at.mX;
+                    for (size_t i = 0; i < text.size(); ++i)
+                    {
+                        const bool isB = text[i] == 'B', kerned = text.compare(i, 2, "AB") == 0;
+                        int charEnd = pen;
+                        for (const LayerModel& l : layers)
+                        {
+                            const Color m = Color::ColorFromARGB(l.colorMult);
+                            auto channel = [](int mult, int value)
+                            { return std::min(mult * value / 255, 255); };
+                            records.push_back(Record{
+                                std::clamp((isB ? l.orderOfB : 0) + l.baseOrder + 128, 0, 255),
+                                Point(pen + l.offset.mX, at.mY - kAscent + l.offset.mY), l.glyphs[isB],
+                                Color(channel(m.mRed, colour.mRed), channel(m.mGreen, colour.mGreen),
+                                      channel(m.mBlue, colour.mBlue), channel(m.mAlpha, colour.mAlpha))});
+                            charEnd = std::max(charEnd, pen + l.advance + (kerned ? l.kerningAB : 0));
+                        }
+                        pen = charEnd;
+                    }
+                    std::stable_sort(records.begin(), records.end(),
+                                     [](const Record& a, const Record& b) { return a.bucket < b.bucket; });
+                    for (const Record& record : records)
+                    {
+                        reference.SetColor(record.color);
+                        reference.DrawImageSrc(&picture, record.at.mX, record.at.mY, record.src);
+                    }
+                }
+                const std::vector<uint32_t> drawn(line.GetBits(), line.GetBits() + kWidth * kHeight);
+                const std::vector<uint32_t> expected(oneByOne.GetBits(),
+                                                     oneByOne.GetBits() + kWidth * kHeight);
+                EXPECT_NE(drawn, *background);
+                size_t differing = 0;
+                for (size_t i = 0; i < drawn.size(); ++i)
+                    differing += drawn[i] != expected[i];
+                EXPECT_EQ(differing, 0u)
+                    << (pictureHeight == 14 ? "one picture" : "packed") << ", colour (" << colour.mRed << " "
+                    << colour.mGreen << " " << colour.mBlue << " " << colour.mAlpha << ")"
+                    << (background == &opaque ? ", opaque" : ", translucent");
+            }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(ImageFontLines, ALineIsItsGlyphsDrawnOneByOne)
