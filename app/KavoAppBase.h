@@ -510,7 +510,13 @@ public:
     int mFPSTime = 0;
     int mChangedUpdateCount = 0;
     bool mShowFPS = false;
-    int mShowFPSMode = 0;
+    // What the debug overlay shows (F3 switches it on and off, Shift+F3 steps the mode).
+    enum OverlayMode : int
+    {
+        kOverlayFps = 0,           // frames drawn a second
+        kOverlayMousePosition = 1, // the widget manager's last mouse position
+    };
+    OverlayMode mShowFPSMode = kOverlayFps;
     bool mDebugKeysEnabled = false;
     bool mCloseRequest = false;
     std::atomic<bool> mStopRequested{false};

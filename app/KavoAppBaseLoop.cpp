@@ -643,10 +643,10 @@ void KavoAppBase::UpdateOverlays()
         mFPSRestart = false;
         mFPSCalls = 0;
         timer.Start();
-        if (mShowFPSMode == 0)
+        if (mShowFPSMode == kOverlayFps)
             RenderOverlay(mFPSImage, mOverlayFont, mDDInterface, StrFormat("FPS: %d", fps));
     }
-    if (mShowFPSMode == 1)
+    if (mShowFPSMode == kOverlayMousePosition)
         RenderOverlay(mFPSImage, mOverlayFont, mDDInterface,
                       StrFormat("%d,%d", mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY));
     if (mPlayingDemo)

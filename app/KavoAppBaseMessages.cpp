@@ -558,7 +558,7 @@ bool KavoAppBase::DebugKeyDown(int key)
         if (shift)
         {
             mShowFPS = true;
-            mShowFPSMode = (mShowFPSMode + 1) % 2;
+            mShowFPSMode = mShowFPSMode == kOverlayFps ? kOverlayMousePosition : kOverlayFps;
         }
         else
         {
