@@ -172,7 +172,8 @@ DDImage* KavoAppBase::CopyImageRect(const Rect& rect, Image* image)
 {
     DDImage* copy = new DDImage(mDDInterface);
     copy->Create(rect.mWidth, rect.mHeight);
-    copy->Blt(image, -rect.mX, -rect.mY, Rect(0, 0, image->GetWidth(), image->GetHeight()), Color::White, 0);
+    copy->Blt(image, -rect.mX, -rect.mY, Rect(0, 0, image->GetWidth(), image->GetHeight()), Color::White,
+              DRAWMODE_NORMAL);
     return copy;
 }
 

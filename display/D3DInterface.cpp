@@ -309,7 +309,7 @@ bool D3DInterface::BeginScene()
     mDevice->SetRenderState(RenderState::CullMode, platform::kCullNone);
     mSceneBegun = true;
     mLinear = false;
-    mDrawMode = 0;
+    mDrawMode = DRAWMODE_NORMAL;
     return true;
 }
 
@@ -322,12 +322,12 @@ void D3DInterface::Flush()
 
 void D3DInterface::SetDrawMode(int drawMode)
 {
-    int mode = drawMode == 1 ? 1 : 0;
+    int mode = drawMode == DRAWMODE_ADDITIVE ? DRAWMODE_ADDITIVE : DRAWMODE_NORMAL;
     if (mode == mDrawMode) return;
     mDrawMode = mode;
     mDevice->SetRenderState(RenderState::SrcBlend, platform::kBlendSrcAlpha);
     mDevice->SetRenderState(RenderState::DestBlend,
-                            mode == 1 ? platform::kBlendOne : platform::kBlendInvSrcAlpha);
+                            mode == DRAWMODE_ADDITIVE ? platform::kBlendOne : platform::kBlendInvSrcAlpha);
 }
 
 void D3DInterface::SetLinearFilter(bool linear)

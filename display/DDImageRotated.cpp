@@ -79,7 +79,7 @@ void DDImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRect,
     const int64_t last = int64_t(std::ceil(bounds.x + bounds.width)) - 1 - X0;
     const int64_t rows = int64_t(std::ceil(bounds.y + bounds.height)) - Y0;
     const bool white = color.IsWhite();
-    const bool normal = drawMode == 0;
+    const bool normal = drawMode == DRAWMODE_NORMAL;
     const uint32_t ca = uint32_t(std::clamp(color.mAlpha, 0, 255));
     const uint32_t cr = uint32_t(std::clamp(color.mRed, 0, 255)),
                    cg = uint32_t(std::clamp(color.mGreen, 0, 255)),

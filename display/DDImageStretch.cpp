@@ -59,7 +59,7 @@ void DDImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcR
     // By the display's blitter: a surface source without alpha, unmodulated, normal, drawn whole
     // (cut by a clip, it would pick other source pixels than the whole stretch); it needs a
     // surface to draw on.
-    if (ddSrc && color.IsWhite() && drawMode == 0 && !ddSrc->hasAlpha && ddSrc->GetSurface() &&
+    if (ddSrc && color.IsWhite() && drawMode == DRAWMODE_NORMAL && !ddSrc->hasAlpha && ddSrc->GetSurface() &&
         GetSurface() && dest == destRect)
     {
         platform::SurfaceRect to{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
@@ -205,7 +205,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
     const SurfacePixels::AddChannel channels[3] = {added.red, added.green, added.blue};
     const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
     const int step = wide ? 4 : 2;
-    if (drawMode == 0 && white && wide && !mirror && !native.indices)
+    if (drawMode == DRAWMODE_NORMAL && white && wide && !mirror && !native.indices)
     {
         // The loop below with its choices made once, and each column's source column found once.
         thread_local std::vector<uint32_t> columns, gathered;
@@ -262,7 +262,7 @@ bool DDImage::StretchLoops(MemoryImage* src, const Rect& dest, const Rect& whole
             int srcCol = int(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
             uint32_t s = native.At(srcCol, srcRow);
             uint32_t out;
-            if (drawMode == 0)
+            if (drawMode == DRAWMODE_NORMAL)
             {
                 uint32_t alpha = s >> 24;
                 if (white)

@@ -523,7 +523,8 @@ bool FontData::CmdLayerSetDrawMode(ListDataElement& p)
 {
     FontLayer* layer = nullptr;
     int mode = 0;
-    if (!GetLayer(p.At(1), layer) || !ReadInt(p.At(2), mode) || (mode != 0 && mode != 1))
+    if (!GetLayer(p.At(1), layer) || !ReadInt(p.At(2), mode) ||
+        (mode != DRAWMODE_NORMAL && mode != DRAWMODE_ADDITIVE))
         return InvalidParam();
     layer->mDrawMode = mode;
     return true;

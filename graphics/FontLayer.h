@@ -2,6 +2,7 @@
 
 #include "base/Color.h"
 #include "graphics/CharData.h"
+#include "graphics/DrawMode.h"
 #include "graphics/SharedImageHandle.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ class FontData;
 class FontLayer
 {
 public:
+    static constexpr int kContextDrawMode = -1; // the layer is drawn in the drawing context's mode
+
     FontData* mFontData = nullptr;
     std::vector<std::string> mRequiredTags; // upper case; all must be on the font
     std::vector<std::string> mExcludedTags; // upper case; none may be on the font
@@ -26,9 +29,9 @@ public:
     Color mColorMult = Color::White;
     Color mColorAdd = Color(0, 0, 0, 0);
     SharedImageHandle mImage;
-    int mDrawMode = -1; // -1 keeps the drawing context's mode; 0 normal, 1 additive
-    Point mOffset;      // added to every glyph
-    int mSpacing = 0;   // added to the advance of a character followed by another
+    int mDrawMode = kContextDrawMode; // or a DrawMode
+    Point mOffset;                    // added to every glyph
+    int mSpacing = 0;                 // added to the advance of a character followed by another
     int mMinPointSize = -1;
     int mMaxPointSize = -1; // -1: no upper bound
     int mPointSize = 0;     // size at which the image is drawn unscaled; 0: not sized

@@ -2,6 +2,7 @@
 
 #include "base/Color.h"
 #include "base/Rect.h"
+#include "graphics/DrawMode.h"
 
 namespace Kavo
 {
@@ -20,7 +21,7 @@ public:
     Rect clipRect; // in destination coordinates
     Color color = Color(0, 0, 0, 255);
     Font* font = nullptr;           // not owned
-    int drawMode = 0;               // 0 normal, 1 additive
+    int drawMode = DRAWMODE_NORMAL; // a DrawMode
     bool colorizeImages = false;    // images are modulated by color
     bool fastStretch = false;       // nearest-pixel rather than filtered stretches
     bool writeColoredString = true; // "^RRGGBB^" tags change the colour inside strings

@@ -5,6 +5,7 @@
 #include "base/Rect.h"
 #include "base/TriVertex.h"
 #include "graphics/AnimInfo.h"
+#include "graphics/DrawMode.h"
 #include "graphics/GlyphBlit.h"
 #include "graphics/Matrix3.h"
 #include "graphics/Span.h"
@@ -16,13 +17,6 @@
 
 namespace Kavo
 {
-
-// Draw modes of every image operation; an image operation given another mode draws nothing.
-enum DrawMode
-{
-    DRAWMODE_NORMAL = 0,   // alpha blending
-    DRAWMODE_ADDITIVE = 1, // channels added and saturated
-};
 
 // The abstract drawable image: size, cel grid of a sprite sheet, optional animation data and
 // the drawing operations that concrete images implement. The base draws nothing except the

@@ -410,7 +410,7 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
     {
         const ActiveFontLayer& active = activeLayers[l];
         const FontLayer& layer = *active.baseLayer;
-        int mode = layer.mDrawMode != -1 ? layer.mDrawMode : g->GetDrawMode();
+        int mode = layer.mDrawMode != FontLayer::kContextDrawMode ? layer.mDrawMode : g->GetDrawMode();
         const LayerPixels* pixels = wholePixels && mode == DRAWMODE_NORMAL ? PixelsOf(l) : nullptr;
         auto channel = [](int mult, int value, int add)
         { return std::clamp(int(int64_t(mult) * value / 255 + add), 0, 255); };
@@ -539,7 +539,7 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
         if (!layer.active->scaledImage) continue;
         int savedMode = g->GetDrawMode();
         int mode = layer.active->baseLayer->mDrawMode;
-        if (mode != -1) g->SetDrawMode(mode);
+        if (mode != FontLayer::kContextDrawMode) g->SetDrawMode(mode);
         g->SetColor(layer.color);
         // The layer's image without its palette and, for a colour, tinted by it.
         TintedGlyphs forms;

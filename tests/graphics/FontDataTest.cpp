@@ -58,7 +58,7 @@ TEST(FontData, LoadsLayersTablesAndDefines)
     EXPECT_EQ(main.mMinPointSize, 1);
     EXPECT_EQ(main.mMaxPointSize, 19);
     EXPECT_EQ(main.mCharData[uint8_t('A')].mKerningOffsets[uint8_t('V')], -1);
-    EXPECT_EQ(main.mDrawMode, -1);
+    EXPECT_EQ(main.mDrawMode, FontLayer::kContextDrawMode);
     EXPECT_EQ(main.mColorMult, Color::White);
     EXPECT_TRUE(main.mImage.GetImage()->IsPalettized());
 
@@ -99,7 +99,7 @@ TEST(FontData, CommandsSetTheirFields)
     FontLayer& l = Layer(data, "L");
     EXPECT_EQ(host.requested, (std::vector<std::string>{"img.png"}));
     EXPECT_EQ(l.mExcludedTags, (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(l.mDrawMode, 1);
+    EXPECT_EQ(l.mDrawMode, DRAWMODE_ADDITIVE);
     EXPECT_EQ(l.mColorAdd, Color(255, 127, 0, 63));
     EXPECT_EQ(Layer(data, "M").mColorMult, Color(16, 32, 48, 255));
     EXPECT_EQ(l.mHeight, 9);
