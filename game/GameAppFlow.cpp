@@ -209,7 +209,7 @@ void GameApp::LevelOver(int gameMode, const std::string& challengeKey, int score
         // A game that was resumed left its file behind: it is over now and must not come back.
         RemoveSavedGameOf(mPlayer.GetName());
     }
-    const bool challenge = gameMode == 5 || gameMode == 6;
+    const bool challenge = IsChallengeMode(gameMode);
     const int previousBest = challenge ? mPlayer.GetChallengeScore(challengeKey) : -1;
     RecordTopLevelReached(level);
     const std::string name = mPlayer.GetName();
@@ -232,12 +232,12 @@ void GameApp::LevelOver(int gameMode, const std::string& challengeKey, int score
     }
 
     mBackgroundLoader->Preload(1);
-    if (gameMode == 5)
+    if (gameMode == kGameModeChallenge)
     {
         if (mChallengeGrid != nullptr) mChallengeGrid->SetLastResult(challengeKey, previousBest);
         ShowScreen(kChallengeGridScreen);
     }
-    else if (gameMode == 6)
+    else if (gameMode == kGameModeWeeklyChallenge)
     {
         if (mMainMenu != nullptr) mMainMenu->SetWeeklyResult(challengeKey, previousBest, extra);
         ShowScreen(kMainMenuScreen);

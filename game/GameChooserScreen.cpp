@@ -12,6 +12,7 @@
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
 #include "puzzle/YesNoDialog.h"
+#include "rules/GameRulesConfig.h"
 #include "widgets/HyperlinkWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -533,7 +534,7 @@ void GameChooserScreen::HandleMenuButton(int id)
     case kSpeedblitz:
     case kCrazy:
     {
-        int mode = id == kCrazy ? 4 : id - kUntimed;
+        int mode = id == kCrazy ? kGameModeCrazy : id - kUntimed;
         mApp->PreloadFirstBackground(kModeRules[mode]);
         if (fade()) mApp->LoadRulesAndStart(kModeRules[mode]);
         break;

@@ -3,6 +3,7 @@
 #include "base/Random.h"
 #include "base/TextHelpers.h"
 #include "base/XMLParser.h"
+#include "rules/GameRulesConfig.h"
 
 namespace Kavo
 {
@@ -42,18 +43,18 @@ uint32_t TipChooserFlagsFor(int mode, int level)
 {
     switch (mode)
     {
-    case 0:
+    case kGameModeUntimed:
         return level <= kLastEarlyLevel ? 1 : 64;
-    case 1:
+    case kGameModeTimed:
         return level <= kLastEarlyLevel ? 2 : 128;
-    case 2:
+    case kGameModeMastermind:
         return 4;
-    case 3:
-    case 4:
+    case kGameModeSpeedblitz:
+    case kGameModeCrazy:
         return 8;
-    case 5:
+    case kGameModeChallenge:
         return 16;
-    case 6:
+    case kGameModeWeeklyChallenge:
         return 32;
     default:
         return 1;

@@ -3,6 +3,7 @@
 #include "app/KavoAppBase.h"
 #include "app/SettingsWriteGroup.h"
 #include "platform/files/Files.h"
+#include "rules/GameRulesConfig.h"
 
 #include <vector>
 
@@ -98,7 +99,7 @@ void TopScores::AddScore(int mode, const std::string& challengeKey, int score, i
     {
         mLists[mode].push(ScoreEntry(name, score, level));
     }
-    else if (mode == 5)
+    else if (mode == kGameModeChallenge)
     {
         auto found = mChallengeScores.find(challengeKey);
         if (found == mChallengeScores.end() || found->second.score < score)

@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "rules/GameRulesConfig.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -83,15 +84,15 @@ int TopTenList::PageOfMode(int mode, const std::string& challengeKey)
 {
     switch (mode)
     {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case kGameModeUntimed:
+    case kGameModeTimed:
+    case kGameModeMastermind:
+    case kGameModeSpeedblitz:
+    case kGameModeCrazy:
         return kModePages[mode];
-    case 6:
+    case kGameModeWeeklyChallenge:
         return kOnlinePage;
-    case 5:
+    case kGameModeChallenge:
     {
         if (challengeKey.size() < 2) return 9;
         switch (challengeKey[0])

@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "game/UserKeyName.h"
 #include "platform/files/AsciiCase.h"
+#include "rules/GameRulesConfig.h"
 
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ bool UserProfile::Load(const std::string& name)
                 mTopLevelReached[platform::AsciiLowerCopy(valueName)] = level;
         }
     }
-    for (int mode = 0; mode <= 4; ++mode)
+    for (int mode = kGameModeUntimed; mode < kGameModeChallenge; ++mode)
     {
         int level = 0;
         if (gKavoApp->RegistryReadInteger(path + "\\TopLevelReached\\" + std::to_string(mode), &level))
@@ -150,7 +151,7 @@ int UserProfile::GetChallengeScore(const std::string& challengeKey) const
 
 void UserProfile::RecordChallengeScore(int mode, const std::string& challengeKey, int score, int level)
 {
-    if (mode != 5 && mode != 6) return;
+    if (!IsChallengeMode(mode)) return;
     auto found = mChallengeScores.find(challengeKey);
     if (found == mChallengeScores.end() || found->second.score < score)
         mChallengeScores[challengeKey] = ScoreEntry(mDisplayName, score, level);
@@ -160,18 +161,18 @@ std::string UserProfile::ModeKeyName(int mode, const std::string& key)
 {
     switch (mode)
     {
-    case 0:
+    case kGameModeUntimed:
         return "untimed";
-    case 1:
+    case kGameModeTimed:
         return "timed";
-    case 2:
+    case kGameModeMastermind:
         return "untimed_hard";
-    case 3:
+    case kGameModeSpeedblitz:
         return "timed_hard";
-    case 4:
+    case kGameModeCrazy:
         return "crazy";
-    case 5:
-    case 6:
+    case kGameModeChallenge:
+    case kGameModeWeeklyChallenge:
         return platform::AsciiLowerCopy(key);
     default:
         return "unknown (" + key + ")";

@@ -3,6 +3,7 @@
 #include "platform/files/AsciiCase.h"
 #include "puzzle/BoardHost.h"
 #include "puzzle/TutorialRow.h"
+#include "rules/GameRulesConfig.h"
 #include "rules/RulesFlags.h"
 #include "widgets/MouseButton.h"
 
@@ -102,7 +103,7 @@ void Board::TypeKey(int keyCode)
     std::string key(1, char(keyCode));
     mTypedText += key;
     const bool finishWord = rules.nWinningLevelRequirement > 0;
-    const bool fillWord = rules.GameMode != 6;
+    const bool fillWord = rules.GameMode != kGameModeWeeklyChallenge;
     const char* words[3] = {finishWord ? kFinishLevelWord : nullptr, fillWord ? kFillTimeWord : nullptr,
                             kFastWord};
     const char* match = nullptr;

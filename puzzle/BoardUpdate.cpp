@@ -13,6 +13,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
 #include "puzzle/WantRetryPrompt.h"
+#include "rules/GameRulesConfig.h"
 #include "rules/Pieces.h"
 #include "rules/RulesFlags.h"
 #include "widgets/ButtonWidget.h"
@@ -318,12 +319,15 @@ void Board::EndLevel(const std::string& reason, bool win)
         if (!story.empty()) QueuePopup(new BoardTextOverlay(this, kEndStoryPopup, story, mBackground, true));
         BoardHost& host = GetBoardHost();
         int flags = host.GetGuiFlags();
-        int bit = rules.GameMode == 0 ? kGuiFlagUntimedWon : rules.GameMode == 1 ? kGuiFlagTimedWon : 0;
+        int bit = rules.GameMode == kGameModeUntimed ? kGuiFlagUntimedWon
+                  : rules.GameMode == kGameModeTimed ? kGuiFlagTimedWon
+                                                     : 0;
         if (bit != 0 && !(flags & bit))
         {
             host.SetGuiFlags(flags | bit);
-            QueuePopup(new BoardQuickMessage(this, kMessagePopup, StringTable::GetString(126),
-                                             StringTable::GetString(rules.GameMode == 0 ? 127 : 128)));
+            QueuePopup(new BoardQuickMessage(
+                this, kMessagePopup, StringTable::GetString(126),
+                StringTable::GetString(rules.GameMode == kGameModeUntimed ? 127 : 128)));
         }
     }
     if (mMainMenuButton->mParent != nullptr) mMainMenuButton->mParent->RemoveWidget(mMainMenuButton);

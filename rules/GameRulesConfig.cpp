@@ -38,7 +38,7 @@ GameRulesConfig::GameRulesConfig() : mRandom(uint32_t(std::time(nullptr)))
 
 void GameRulesConfig::SetDefaults()
 {
-    GameMode = 0;
+    GameMode = kGameModeUntimed;
     sChallengeModeID.clear();
     nWidth = 7;
     nHeight = 8;
@@ -125,7 +125,7 @@ int GameRulesConfig::CountWeightedPieceKinds(int level) const
 
 std::string GameRulesConfig::GetModeKeyName() const
 {
-    return (GameMode == 5 || GameMode == 6) ? sChallengeModeID : std::string("Classic");
+    return IsChallengeMode(GameMode) ? sChallengeModeID : std::string("Classic");
 }
 
 bool GameRulesConfig::Serialize(Serializer& serializer)
@@ -193,19 +193,19 @@ std::string GameModeName(const GameRulesConfig& rules)
 {
     switch (rules.GameMode)
     {
-    case 0:
+    case kGameModeUntimed:
         return "Untimed";
-    case 1:
+    case kGameModeTimed:
         return "Timed";
-    case 2:
+    case kGameModeMastermind:
         return "Mastermind";
-    case 3:
+    case kGameModeSpeedblitz:
         return "Speedblitz";
-    case 4:
+    case kGameModeCrazy:
         return "Crazy";
-    case 5:
+    case kGameModeChallenge:
         return "Challenge";
-    case 6:
+    case kGameModeWeeklyChallenge:
         return "Weekly Challenge";
     default:
         return StrFormat("unknown (%d)", rules.GameMode);

@@ -12,6 +12,26 @@ namespace Kavo
 class Serializer;
 class XMLParser;
 
+// The game modes, the values of GameRulesConfig::GameMode. The five classic modes (below
+// kGameModeChallenge) each keep a top-ten list and the top level a player reached; a challenge
+// is known by its key (sChallengeModeID).
+enum GameModeNumber : int
+{
+    kGameModeUntimed = 0,
+    kGameModeTimed = 1,
+    kGameModeMastermind = 2, // untimed hard
+    kGameModeSpeedblitz = 3, // timed hard
+    kGameModeCrazy = 4,
+    kGameModeChallenge = 5,       // a challenge of the challenge grid
+    kGameModeWeeklyChallenge = 6, // the week's challenge from the internet
+};
+
+// A challenge of the grid or the week's, known by its key rather than by its mode.
+inline bool IsChallengeMode(int mode)
+{
+    return mode == kGameModeChallenge || mode == kGameModeWeeklyChallenge;
+}
+
 // The rules of one game mode: rules-wide values, one LevelSpecificConfig per level (1 to 41)
 // and the random generator that draws every new piece, so that a saved game restores the
 // exact sequence. A plain value: assignment copies every field, all level records and the
@@ -79,8 +99,7 @@ public:
     MersenneTwister& Random() { return mRandom; }
     const MersenneTwister& Random() const { return mRandom; }
 
-    int GameMode; // 0 untimed, 1 timed, 2 untimed hard, 3 timed hard, 4 crazy, 5 challenge, 6 weekly
-                  // challenge
+    int GameMode; // a GameModeNumber
     std::string sChallengeModeID;
     int nWidth;             // board width in squares
     int nHeight;            // board height in squares

@@ -206,9 +206,15 @@ const KeyTable& Keys()
             [](R& r, const std::string& v)
             {
                 static const std::pair<const char*, int> kModes[] = {
-                    {"untimed", 0},      {"timed", 1},     {"untimedhard", 2},
-                    {"untimed_hard", 2}, {"timedhard", 3}, {"timed_hard", 3},
-                    {"crazy", 4},        {"challenge", 5}, {"internet", 6},
+                    {"untimed", kGameModeUntimed},
+                    {"timed", kGameModeTimed},
+                    {"untimedhard", kGameModeMastermind},
+                    {"untimed_hard", kGameModeMastermind},
+                    {"timedhard", kGameModeSpeedblitz},
+                    {"timed_hard", kGameModeSpeedblitz},
+                    {"crazy", kGameModeCrazy},
+                    {"challenge", kGameModeChallenge},
+                    {"internet", kGameModeWeeklyChallenge},
                 };
                 for (const auto& [name, mode] : kModes)
                     if (v == name) r.GameMode = mode;

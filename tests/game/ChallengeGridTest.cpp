@@ -334,7 +334,7 @@ TEST_F(ChallengeGrid, AChallengeIsStartedFromItsDialogAndComesBackWithItsResult)
     ASSERT_EQ(app.GetShownScreen(), TestGameApp::kBoardScreen);
     EXPECT_FALSE(app.HasDialog(ChallengeInfoDialog::kDialogId));
     const Kavo::GameRulesConfig& rules = app.mBoard->rules;
-    EXPECT_EQ(rules.GameMode, 5);
+    EXPECT_EQ(rules.GameMode, Kavo::kGameModeChallenge);
     EXPECT_EQ(rules.sChallengeModeID, "A1");
     EXPECT_EQ(rules.sNameOfChallenge, grid->Page(0).At(0)->Name);
     EXPECT_EQ(rules.nNextMedalTarget, grid->Page(0).At(0)->BronzeScoreRequirement);

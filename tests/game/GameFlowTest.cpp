@@ -88,7 +88,7 @@ TEST_F(GameFlow, ANewPlayerNamesThemselvesAndIsWalkedThroughTheTutorialToTheBoar
     EXPECT_FALSE(app.mSavedGamePresent);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(app.mBoard.get()));
     EXPECT_FALSE(app.mWidgetManager->HasWidget(app.mTutorial.get()));
-    EXPECT_EQ(app.mBoard->rules.GameMode, 0);
+    EXPECT_EQ(app.mBoard->rules.GameMode, Kavo::kGameModeUntimed);
     EXPECT_EQ(app.mBoard->level, 1);
     EXPECT_TRUE(app.mBoxes.empty());
 }
@@ -112,7 +112,7 @@ TEST_F(GameFlow, TheTutorialIsSkippedOnceThePlayerAsksForIt)
     app.ClickWidget(app.mTutorial->mOkButton);
     app.RunUpdates(25);
     ASSERT_EQ(app.GetShownScreen(), TestGameApp::kBoardScreen);
-    EXPECT_EQ(app.mBoard->rules.GameMode, 1);
+    EXPECT_EQ(app.mBoard->rules.GameMode, Kavo::kGameModeTimed);
 
     // The next game: no tutorial at all.
     app.ShowMainMenu();
@@ -195,10 +195,13 @@ TEST_F(GameFlow, TheEndOfAGameLeadsOnByMode)
         const char* key;
         int screen;
     } cases[] = {
-        {0, "", TestGameApp::kTopTenScreen},     {1, "", TestGameApp::kTopTenScreen},
-        {2, "", TestGameApp::kTopTenScreen},     {3, "", TestGameApp::kTopTenScreen},
-        {4, "", TestGameApp::kTopTenScreen},     {5, "E3", TestGameApp::kChallengeGridScreen},
-        {6, "W1", TestGameApp::kMainMenuScreen},
+        {Kavo::kGameModeUntimed, "", TestGameApp::kTopTenScreen},
+        {Kavo::kGameModeTimed, "", TestGameApp::kTopTenScreen},
+        {Kavo::kGameModeMastermind, "", TestGameApp::kTopTenScreen},
+        {Kavo::kGameModeSpeedblitz, "", TestGameApp::kTopTenScreen},
+        {Kavo::kGameModeCrazy, "", TestGameApp::kTopTenScreen},
+        {Kavo::kGameModeChallenge, "E3", TestGameApp::kChallengeGridScreen},
+        {Kavo::kGameModeWeeklyChallenge, "W1", TestGameApp::kMainMenuScreen},
     };
     TestGameApp app;
     StartAs(app, "Flo");
@@ -216,7 +219,7 @@ TEST_F(GameFlow, TheEndOfAGameLeadsOnByMode)
         EXPECT_FALSE(app.mSavedGamePresent) << c.mode;
         EXPECT_EQ(app.mTopTenList->mLastScore, score) << c.mode;
         EXPECT_EQ(app.mTopTenList->mLastGamePage, Kavo::TopTenList::PageOfMode(c.mode, c.key)) << c.mode;
-        if (c.mode <= 4)
+        if (!Kavo::IsChallengeMode(c.mode))
         {
             EXPECT_EQ(app.mTopScores.List(c.mode)->top(), Kavo::ScoreEntry("Flo", score, 4)) << c.mode;
         }
@@ -224,11 +227,11 @@ TEST_F(GameFlow, TheEndOfAGameLeadsOnByMode)
         {
             EXPECT_EQ(app.mPlayer.GetChallengeScore(c.key), score) << c.mode;
         }
-        if (c.mode == 5)
+        if (c.mode == Kavo::kGameModeChallenge)
         {
             EXPECT_EQ(app.mTopScores.mChallengeScores.at("E3").score, score);
         }
-        if (c.mode == 6)
+        if (c.mode == Kavo::kGameModeWeeklyChallenge)
         {
             EXPECT_EQ(app.mMainMenu->mWeeklyResult, "W1");
             EXPECT_EQ(app.mMainMenu->mWeeklyPreviousBest, 40);
@@ -236,7 +239,7 @@ TEST_F(GameFlow, TheEndOfAGameLeadsOnByMode)
         }
     }
     // The levels reached count for the modes whose levels offer the chooser (Untimed does).
-    EXPECT_EQ(app.mPlayer.GetTopLevelReached(0, ""), 4);
+    EXPECT_EQ(app.mPlayer.GetTopLevelReached(Kavo::kGameModeUntimed, ""), 4);
 }
 
 // A retry keeps the game running on the same board, which starts the level again; the scramble
@@ -292,7 +295,7 @@ TEST_F(GameFlow, AGameLeftRunningWaitsOnTheResumeButtonNextTime)
     ASSERT_EQ(app.GetShownScreen(), TestGameApp::kBoardScreen);
     EXPECT_TRUE(app.mGameActive);
     EXPECT_FALSE(app.mSavedGamePresent);
-    EXPECT_EQ(app.mBoard->rules.GameMode, 1);
+    EXPECT_EQ(app.mBoard->rules.GameMode, Kavo::kGameModeTimed);
     EXPECT_EQ(app.mBoard->score, score);
     EXPECT_EQ(app.mBoard->level, level);
     EXPECT_EQ(app.mBoard->Square(2, 3).piece, piece);
@@ -445,7 +448,7 @@ TEST_F(GameFlow, StartingAnewAsksBeforeDroppingTheOldGame)
     app.ClickWidget(ask->mFirstButton);
     app.RunUpdates(25);
     EXPECT_EQ(app.GetShownScreen(), TestGameApp::kBoardScreen);
-    EXPECT_EQ(app.mBoard->rules.GameMode, 1);
+    EXPECT_EQ(app.mBoard->rules.GameMode, Kavo::kGameModeTimed);
     EXPECT_FALSE(platform::PathExists(SavedGame(app)));
 }
 

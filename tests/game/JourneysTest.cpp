@@ -147,7 +147,7 @@ TEST_F(Journey, ANewPlayersFirstGameGoesThroughBothTutorials)
     ASSERT_TRUE(RunUntil(
         app, [&] { return InPlayAt(app, 1); }, 300));
     Board* board = app.mBoard.get();
-    EXPECT_EQ(board->rules.GameMode, 0);
+    EXPECT_EQ(board->rules.GameMode, Kavo::kGameModeUntimed);
     ASSERT_EQ(board->CurrentTutorialStep(), 0);
 
     // Step 0 wants (2, 4): a slide elsewhere is refused and changes nothing.

@@ -203,7 +203,7 @@ std::vector<std::string> CheckRulesFile(const std::string& path)
         CheckLevel(rules, level, problems);
 
     // A challenge is known by its key, and plays on the game's twelve backgrounds and three songs.
-    if (rules.GameMode == 5)
+    if (rules.GameMode == kGameModeChallenge)
     {
         if (rules.sChallengeModeID.empty()) problems.push_back("a challenge without sChallengeModeID");
         for (int level = 1; level < end; ++level)

@@ -1,6 +1,7 @@
 #include "tools/playbot/Trial.h"
 
 #include "base/XMLParser.h"
+#include "rules/GameRulesConfig.h"
 #include "rules/RulesFlags.h"
 
 #include <algorithm>
@@ -176,8 +177,7 @@ private:
 
 double ModePace(const GameRulesConfig& rules, Style style)
 {
-    constexpr int kSpeedblitz = 3;
-    return rules.GameMode == kSpeedblitz && style != Style::Greedy ? 1.0 : 1.5;
+    return rules.GameMode == kGameModeSpeedblitz && style != Style::Greedy ? 1.0 : 1.5;
 }
 
 GameRulesConfig SeededRules(const GameRulesConfig& rules, uint32_t seed)
