@@ -8,6 +8,7 @@
 #include "game/UserKeyName.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 #include "widgets/ListWidget.h"
 #include "widgets/ScrollbarWidget.h"
@@ -51,9 +52,9 @@ AccountManagerDialog::AccountManagerDialog(GameApp* app, const std::string& curr
     mList->SetColors(kListColors, ListWidget::NUM_COLORS);
     mList->mScrollbar.Reset(mScrollbar);
     mScrollbar->SetInvisIfNoScroll(true);
-    mCreateButton->mLabel = StringTable::GetString(106);
-    mDeleteButton->mLabel = StringTable::GetString(107);
-    mOkButton->mLabel = StringTable::GetString(209);
+    mCreateButton->mLabel = StringTable::GetString(kTextNewPlayer);
+    mDeleteButton->mLabel = StringTable::GetString(kTextDelete);
+    mOkButton->mLabel = StringTable::GetString(kTextDone);
     RefreshList();
     Resize(199, 100, 402, 402);
 }
@@ -153,7 +154,7 @@ void AccountManagerDialog::Resize(int x, int y, int width, int height)
 
 void AccountManagerDialog::Draw(Graphics* g)
 {
-    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(109));
+    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(kTextPlayers));
 }
 
 // ---------------------------------------------------------------- buttons
@@ -186,8 +187,9 @@ void AccountManagerDialog::ButtonDepress(int id)
         Log("accountdlg_delete");
         const std::string name = SelectedName();
         if (mList->mSelectIdx < 0) return;
-        auto* confirm = new YesNoDialog(StringTable::GetString(110, name), StringTable::GetString(111, name),
-                                        this, false, kConfirmDialogId);
+        auto* confirm = new YesNoDialog(StringTable::GetString(kTextDeletePlayerHeader, name),
+                                        StringTable::GetString(kTextDeletePlayerQuestion, name), this, false,
+                                        kConfirmDialogId);
         mApp->AddDialogWithId(kConfirmDialogId, confirm);
         return;
     }

@@ -13,6 +13,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyChallengeButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "rules/RulesFlags.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
@@ -270,13 +271,14 @@ std::string ChallengeGridScreen::StatusText() const
     const int next = GetNextStarThreshold();
     if (next < 0)
     {
-        if (mStarPoints >= kMostStarPoints) return StringTable::GetString(300);
-        if (mStarPoints >= 160) return StringTable::GetString(299);
-        if (mStarPoints >= 100) return StringTable::GetString(298);
-        return StringTable::GetString(297);
+        if (mStarPoints >= kMostStarPoints) return StringTable::GetString(kTextGridsAllUltra);
+        if (mStarPoints >= 160) return StringTable::GetString(kTextGridsOpenGoForUltra);
+        if (mStarPoints >= 100) return StringTable::GetString(kTextGridsOpenGoForGold);
+        return StringTable::GetString(kTextGridsOpenMoreStars);
     }
     const bool lastGridOpen = mStarPoints >= mPageLists[1].StarPointsNeededToBeatGrid;
-    return StringTable::GetString(lastGridOpen ? 312 : 296, std::to_string(next));
+    return StringTable::GetString(lastGridOpen ? kTextStarsToBeatLastGrid : kTextStarsToOpenNextGrid,
+                                  std::to_string(next));
 }
 
 // ---------------------------------------------------------------- life in the widget manager
@@ -450,7 +452,7 @@ bool ChallengeGridScreen::IsOpaque()
 void ChallengeGridScreen::Draw(Graphics* g)
 {
     g->DrawImage(IMAGE_CHALLENGEGRID_BACKGROUND, 0, 0);
-    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(147),
+    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(kTextChallengeGridTitle),
                     kFrameTitle | kFrameSides | kFrameMainMenuLeft);
     DrawStarField(mStars, g);
     g->SetColor(Color(0, 0, 0, 100));
@@ -460,7 +462,7 @@ void ChallengeGridScreen::Draw(Graphics* g)
     if (FONT_LABEL != nullptr)
     {
         g->SetFont(FONT_LABEL);
-        DrawStringCentred(g, StringTable::GetString(295, std::to_string(mStarPoints)), 400, 534);
+        DrawStringCentred(g, StringTable::GetString(kTextStars, std::to_string(mStarPoints)), 400, 534);
     }
     if (FONT_EXCITED != nullptr)
     {
@@ -470,12 +472,13 @@ void ChallengeGridScreen::Draw(Graphics* g)
     if (FONT_LABEL != nullptr)
     {
         g->SetFont(FONT_LABEL);
-        g->DrawString(StringTable::GetString(319), kLegendX, kLegendTitleBaseline);
+        g->DrawString(StringTable::GetString(kTextMedals), kLegendX, kLegendTitleBaseline);
         for (int k = 0; k < 4; ++k)
         {
             const Rect star = LegendStarRect(k);
             if (Image* stars = IMAGE_CHALLENGEGRID_STARS) g->DrawImageCel(stars, star.mX, star.mY, k);
-            g->DrawString(StringTable::GetString(320 + k), kLegendNameX, LegendNameBaseline(k));
+            g->DrawString(StringTable::GetString(kTextFirstLegendMedal + k), kLegendNameX,
+                          LegendNameBaseline(k));
         }
     }
     Fader::DeferOverlay();

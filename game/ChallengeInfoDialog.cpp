@@ -11,6 +11,7 @@
 #include "graphics/Image.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kavo
@@ -36,8 +37,8 @@ ChallengeInfoDialog::ChallengeInfoDialog(const ChallengeList* page, int index, i
 {
     if (listener != nullptr) mDialogListener = listener;
     ApplyGameDialogLook(*this, kInsetX);
-    mPlayButton->mLabel = StringTable::GetString(showResult ? 148 : 150);
-    mCancelButton->mLabel = StringTable::GetString(showResult ? 209 : 151);
+    mPlayButton->mLabel = StringTable::GetString(showResult ? kTextPlayAgain : kTextPlay);
+    mCancelButton->mLabel = StringTable::GetString(showResult ? kTextDone : kTextCancel);
     Resize(199, 100, 402, 402);
 }
 

@@ -10,6 +10,7 @@
 #include "graphics/Transform2D.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +80,8 @@ void DrawOutlinedNumberText(Graphics* g, const Rect& rect, const ChallengeList& 
 
     const bool longScores = best > kLargestShortScore || needed > kLargestShortScore;
     // The two labels are one text, split at its line break (written "\n" in the text table).
-    const std::string labelText =
-        StringReplaceAll(StringTable::GetString(longScores ? 267 : 174), "\\n", "\n");
+    const std::string labelText = StringReplaceAll(
+        StringTable::GetString(longScores ? kTextBestAndNextMedalShort : kTextBestAndNextMedal), "\\n", "\n");
     const std::vector<std::string> labels = SplitIntoWords(labelText, '\n');
     Font* numbers = FONT_NUMBER != nullptr ? FONT_NUMBER : FONT_TEXT;
     const int labelHeight = FONT_TEXT->GetHeight();

@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "game/ChallengeList.h"
 #include "game/UserProfile.h"
+#include "puzzle/TextIds.h"
 
 namespace Kavo
 {
@@ -50,10 +51,10 @@ int ChallengeRecord::GetNextMedalScore(const UserProfile& profile, int score) co
 std::string ChallengeRecord::GetMedalText(const UserProfile& profile, int score) const
 {
     const int s = ScoreOrBest(profile, score);
-    if (s >= GoldScoreRequirement) return StringTable::GetString(173);
-    if (s >= SilverScoreRequirement) return StringTable::GetString(172);
-    if (s >= BronzeScoreRequirement) return StringTable::GetString(171);
-    return StringTable::GetString(170);
+    if (s >= GoldScoreRequirement) return StringTable::GetString(kTextFirstMedal + 3);
+    if (s >= SilverScoreRequirement) return StringTable::GetString(kTextFirstMedal + 2);
+    if (s >= BronzeScoreRequirement) return StringTable::GetString(kTextFirstMedal + 1);
+    return StringTable::GetString(kTextFirstMedal);
 }
 
 std::string ChallengeRecord::Title() const

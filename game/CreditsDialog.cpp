@@ -8,6 +8,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ CreditsDialog::CreditsDialog()
       mCloseButton(new FancyButton(ID_OK, this, FancyButton::kDialogStyle))
 {
     ApplyGameDialogLook(*this, kInsetX);
-    mCloseButton->mLabel = StringTable::GetString(209);
+    mCloseButton->mLabel = StringTable::GetString(kTextDone);
     Resize(199, 100, 402, 402);
 }
 
@@ -66,7 +67,7 @@ void CreditsDialog::Resize(int x, int y, int width, int height)
 
 void CreditsDialog::Draw(Graphics* g)
 {
-    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(152));
+    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(kTextCredits));
     if (FONT_EXCITED == nullptr || FONT_TEXT == nullptr) return;
     Rect area(mContentInsets.mLeft, mContentInsets.mTop + kSectionsTop,
               mWidth - mContentInsets.mLeft - mContentInsets.mRight,
@@ -78,10 +79,12 @@ void CreditsDialog::Draw(Graphics* g)
     for (int section = 0; section < kSections; ++section)
     {
         g->SetFont(FONT_EXCITED);
-        used +=
-            g->GetWordWrappedHeight(area.mWidth, StringTable::GetString(153 + 2 * section)) + kAfterHeading;
+        used += g->GetWordWrappedHeight(area.mWidth,
+                                        StringTable::GetString(kTextFirstCreditsHeading + 2 * section)) +
+                kAfterHeading;
         g->SetFont(FONT_TEXT);
-        used += g->GetWordWrappedHeight(area.mWidth, StringTable::GetString(154 + 2 * section));
+        used += g->GetWordWrappedHeight(area.mWidth,
+                                        StringTable::GetString(kTextFirstCreditsHeading + 2 * section + 1));
     }
     const int room = mCloseButton->mY - mY - kButtonGap - area.mY - used;
     const int gap = std::clamp(room / (kSections - 1), kLeastAfterBody, kAfterBody);
@@ -90,12 +93,15 @@ void CreditsDialog::Draw(Graphics* g)
     {
         g->SetColor(Color(kTitleYellow[0], kTitleYellow[1], kTitleYellow[2]));
         g->SetFont(FONT_EXCITED);
-        area.mY += g->WriteWordWrapped(area, StringTable::GetString(153 + 2 * section), -1, kLeftAligned) +
+        area.mY += g->WriteWordWrapped(area, StringTable::GetString(kTextFirstCreditsHeading + 2 * section),
+                                       -1, kLeftAligned) +
                    kAfterHeading;
         g->SetColor(Color::White);
         g->SetFont(FONT_TEXT);
         area.mY +=
-            g->WriteWordWrapped(area, StringTable::GetString(154 + 2 * section), -1, kLeftAligned) + gap;
+            g->WriteWordWrapped(area, StringTable::GetString(kTextFirstCreditsHeading + 2 * section + 1), -1,
+                                kLeftAligned) +
+            gap;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "puzzle/BackgroundLoader.h"
 #include "puzzle/Board.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 #include "rules/GameRulesConfig.h"
 #include "rules/RulesFlags.h"
@@ -32,14 +33,9 @@ namespace Kavo
 namespace
 {
 
-constexpr int kTextRulesNotOpened = 103;
-constexpr int kTextRulesNotRead = 104;
 constexpr int kLevelChooserFromLevel = 3; // the chooser opens once this level was reached
-// The settings notices: a header, and its text at the next number.
-constexpr int kTextSettingsDamagedHeader = 324;
-constexpr int kTextSettingsUnwritableHeader = 326;
-constexpr int kSettingsNoticeX = 150;  // the notice's left edge, as far from the right one
-constexpr int kSettingsNoticeGap = 20; // between its text and its button
+constexpr int kSettingsNoticeX = 150;     // the notice's left edge, as far from the right one
+constexpr int kSettingsNoticeGap = 20;    // between its text and its button
 
 // The path with line breaks after those of its slashes where a line of it would grow wider than
 // width in the font (a part wider than that alone stays whole: the word wrap breaks it).

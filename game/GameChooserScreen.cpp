@@ -11,6 +11,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 #include "rules/GameRulesConfig.h"
 #include "widgets/HyperlinkWidget.h"
@@ -27,10 +28,10 @@ namespace
 std::string WelcomeTitle(const std::string& name)
 {
     Font* font = FONT_LABEL;
-    const std::string whole = StringTable::GetString(176, name);
+    const std::string whole = StringTable::GetString(kTextWelcome, name);
     if (font == nullptr || font->StringWidth(whole) <= kFrameTitleWidth) return whole;
     auto cut = [&](size_t keep)
-    { return StringTable::GetString(176, TrimWhitespace(name.substr(0, keep)) + "..."); };
+    { return StringTable::GetString(kTextWelcome, TrimWhitespace(name.substr(0, keep)) + "..."); };
     // The longest start of the name that fits, found by halves.
     size_t fits = 0, tooLong = name.size();
     while (tooLong - fits > 1)
@@ -491,8 +492,10 @@ void GameChooserScreen::ButtonDepress(int id)
     }
     mPendingId = id;
     const bool saved = mApp->mSavedGamePresent;
-    auto* dialog = new YesNoDialog(StringTable::GetString(saved ? 188 : 190),
-                                   StringTable::GetString(saved ? 189 : 191), this, false, kConfirmDialogId);
+    auto* dialog = new YesNoDialog(
+        StringTable::GetString(saved ? kTextSavedGameWaitsHeader : kTextGameRunningHeader),
+        StringTable::GetString(saved ? kTextSavedGameWaitsQuestion : kTextGameRunningQuestion), this, false,
+        kConfirmDialogId);
     mApp->AddDialogWithId(kConfirmDialogId, dialog);
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/Graphics.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -130,7 +131,7 @@ void LevelChooserScreen::Draw(Graphics* g)
 {
     Fader::DeferOverlay();
     g->DrawImage(IMAGE_LEVELCHOOSER_BACKGROUND, 0, 0);
-    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(200),
+    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(kTextLevelChooserTitle),
                     kFrameTitle | kFrameSides | kFrameMainMenuLeft);
     for (int i = mUnlocked; i < kPlanets; ++i)
         g->DrawImage(PlanetPicture(i, true), kPlanetTable[i].spot.mX, kPlanetTable[i].spot.mY);

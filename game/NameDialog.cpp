@@ -8,6 +8,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 #include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
@@ -44,7 +45,7 @@ NameDialog::NameDialog(const std::string& initialName)
     mNameField->mMaxChars = kMaxChars;
     if (FONT_NUMBER != nullptr) mNameField->SetFont(FONT_NUMBER);
     mNameField->SetText(initialName);
-    mOkButton->mLabel = StringTable::GetString(203);
+    mOkButton->mLabel = StringTable::GetString(kTextOk);
     UpdateOkButton(initialName);
     Resize(250, 125, 300, 200);
 }
@@ -108,7 +109,7 @@ void NameDialog::Draw(Graphics* g)
     {
         g->SetFont(FONT_LABEL);
         g->SetColor(Color(kTitleYellow[0], kTitleYellow[1], kTitleYellow[2]));
-        const std::string title = StringTable::GetString(201);
+        const std::string title = StringTable::GetString(kTextNameDialogTitle);
         g->DrawString(title, (mWidth - g->StringWidth(title)) / 2, FONT_LABEL->GetHeight() + 5);
     }
     if (FONT_TEXT != nullptr)
@@ -116,7 +117,7 @@ void NameDialog::Draw(Graphics* g)
         g->SetFont(FONT_TEXT);
         g->SetColor(Color::White);
         g->WriteWordWrapped(Rect(kInsetX, kInsetY + 30, mWidth - 2 * kInsetX, mHeight - 30),
-                            StringTable::GetString(202));
+                            StringTable::GetString(kTextNamePrompt));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 #include "widgets/Checkbox.h"
 #include "widgets/Slider.h"
@@ -58,9 +59,9 @@ OptionsDialog::OptionsDialog(GameApp* app)
     ApplyGameDialogLook(*this, kInsetX);
     mMusicSlider->SetValue(app->GetMusicVolume());
     mSoundSlider->SetValue(app->GetSfxVolume());
-    mHelpButton->mLabel = StringTable::GetString(207);
-    mCreditsButton->mLabel = StringTable::GetString(152);
-    mOkButton->mLabel = StringTable::GetString(209);
+    mHelpButton->mLabel = StringTable::GetString(kTextHowToPlay);
+    mCreditsButton->mLabel = StringTable::GetString(kTextCredits);
+    mOkButton->mLabel = StringTable::GetString(kTextDone);
     Resize(199, 100, 402, 402);
 }
 
@@ -139,7 +140,7 @@ void OptionsDialog::Resize(int x, int y, int width, int height)
 
 void OptionsDialog::Draw(Graphics* g)
 {
-    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(108));
+    DrawGameDialog(g, 0, 0, mWidth, mHeight, StringTable::GetString(kTextOptions));
     if (FONT_TEXT == nullptr) return;
     g->SetFont(FONT_TEXT);
     g->SetColor(Color::White);
@@ -149,16 +150,16 @@ void OptionsDialog::Draw(Graphics* g)
         g->DrawString(label, slider->mX - mX + (slider->mWidth - g->StringWidth(label)) / 2,
                       slider->mY - mY + slider->mHeight + 10);
     };
-    underSlider(mMusicSlider, 149);
-    underSlider(mSoundSlider, 163);
+    underSlider(mMusicSlider, kTextMusicVolume);
+    underSlider(mSoundSlider, kTextSoundVolume);
     auto besideBox = [&](Checkbox* box, int text)
     {
         g->DrawString(StringTable::GetString(text), box->mX - mX + box->mWidth + 5,
                       box->mY - mY + box->mHeight - 5);
     };
-    besideBox(m3DBox, 210);
-    besideBox(mFullScreenBox, 211);
-    besideBox(mStarsBox, 315);
+    besideBox(m3DBox, kText3DAcceleration);
+    besideBox(mFullScreenBox, kTextFullScreen);
+    besideBox(mStarsBox, kTextTwinklingStars);
 }
 
 // ---------------------------------------------------------------- controls
@@ -197,11 +198,11 @@ void OptionsDialog::CheckboxChecked(int id, bool checked)
         if (!mApp->Is3DAccelerationSupported())
         {
             m3DBox->SetChecked(false, true);
-            ShowNotice(212, 213);
+            ShowNotice(kText3DNotAvailableHeader, kText3DNotAvailable);
         }
         else if (!mApp->Is3DAccelerationRecommended())
         {
-            ShowNotice(214, 215);
+            ShowNotice(kText3DNotRecommendedHeader, kText3DNotRecommended);
         }
         break;
     case kFullScreenBox:
@@ -209,7 +210,7 @@ void OptionsDialog::CheckboxChecked(int id, bool checked)
         if (mApp->mWindowedNotAllowed && !checked)
         {
             mFullScreenBox->SetChecked(true, true);
-            ShowNotice(216, 217);
+            ShowNotice(kTextFullScreenOnlyHeader, kTextFullScreenOnly);
         }
         break;
     case kStarsBox:

@@ -8,6 +8,7 @@
 #include "graphics/Image.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
 
@@ -19,8 +20,6 @@ namespace Kavo
 namespace
 {
 
-constexpr int kTextReady = 219;
-constexpr int kTextLoading = 220;
 constexpr int kFadeSteps = 30;
 constexpr int kDarkestAlpha = 160; // of the black over the loading view at no progress
 

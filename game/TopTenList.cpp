@@ -9,6 +9,7 @@
 #include "graphics/Image.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "rules/GameRulesConfig.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
@@ -305,7 +306,7 @@ void TopTenList::Draw(Graphics* g)
 {
     g->DrawImage(IMAGE_MAINMENU_BACKGROUND, 0, 0);
     DrawStarField(mStars, g);
-    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(227),
+    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(kTextTopTenTitle),
                     kFrameTitle | kFrameSides | kFrameMainMenuLeft);
     g->DrawImage(IMAGE_TOPTEN_OVERLAY, (mWidth - ImageWidth(IMAGE_TOPTEN_OVERLAY)) / 2, 50);
 
@@ -320,7 +321,7 @@ void TopTenList::Draw(Graphics* g)
         g->SetColor(Color::White);
         g->SetFont(FONT_TEXT);
         if (mPage == kOnlinePage)
-            DrawStringCentred(g, StringTable::GetString(249), mWidth / 2, mHeight / 2);
+            DrawStringCentred(g, StringTable::GetString(kTextNoOnlineResults), mWidth / 2, mHeight / 2);
         else if (ModeOfPage(mPage) >= 0 || !ChallengeIdsOfPage(mPage).empty())
             DrawRows(g, PageRows(), ModeOfPage(mPage) < 0);
     }
@@ -363,7 +364,8 @@ std::vector<TopTenList::Row> TopTenList::PageRows()
         // A challenge without an entry gets an empty one in the scores, which a later game of
         // it then has to beat.
         const ScoreEntry& entry = mApp->mTopScores.mChallengeScores[id];
-        add(StringTable::GetString(248, id), entry, id == mLastChallengeKey && MatchesLastGame(entry));
+        add(StringTable::GetString(kTextChallengeRow, id), entry,
+            id == mLastChallengeKey && MatchesLastGame(entry));
     }
     return rows;
 }
@@ -375,9 +377,9 @@ void TopTenList::DrawRows(Graphics* g, const std::vector<Row>& rows, bool challe
     {
         g->SetColor(yellow);
         g->SetFont(FONT_LABEL);
-        DrawStringCentred(g, StringTable::GetString(229), challenges ? 300 : 270, kHeaderY);
-        if (!challenges) DrawStringCentred(g, StringTable::GetString(230), 400, kHeaderY);
-        DrawStringCentred(g, StringTable::GetString(231), challenges ? 500 : 540, kHeaderY);
+        DrawStringCentred(g, StringTable::GetString(kTextScoreColumn), challenges ? 300 : 270, kHeaderY);
+        if (!challenges) DrawStringCentred(g, StringTable::GetString(kTextLevelColumn), 400, kHeaderY);
+        DrawStringCentred(g, StringTable::GetString(kTextNameColumn), challenges ? 500 : 540, kHeaderY);
     }
     g->SetFont(FONT_TEXT);
     for (size_t i = 0; i < rows.size(); ++i)

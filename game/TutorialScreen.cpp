@@ -11,6 +11,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/Checkbox.h"
 #include "widgets/WidgetManager.h"
 
@@ -22,10 +23,6 @@ namespace Kavo
 namespace
 {
 
-constexpr int kTextOkBeforeGame = 251;
-constexpr int kTextOkAsHelp = 203;
-constexpr int kTextTitle = 252;
-constexpr int kTextSkip = 253;
 constexpr int kOkWidth = 100;
 
 } // namespace
@@ -44,7 +41,7 @@ TutorialScreen::~TutorialScreen()
 void TutorialScreen::CreateControls()
 {
     if (mOkButton == nullptr) mOkButton = new FancyButton(kOkButtonId, this, FancyButton::kDialogStyle);
-    mOkButton->mLabel = StringTable::GetString(mGameStartForm ? kTextOkBeforeGame : kTextOkAsHelp);
+    mOkButton->mLabel = StringTable::GetString(mGameStartForm ? kTextLetsPlay : kTextOk);
     if (mSkipCheckbox == nullptr) mSkipCheckbox = NewPictureCheckbox(kSkipCheckboxId, this);
 }
 
@@ -140,12 +137,13 @@ bool TutorialScreen::IsOpaque()
 void TutorialScreen::Draw(Graphics* g)
 {
     g->DrawImage(IMAGE_TUTORIAL, 0, 0);
-    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(kTextTitle), kFrameTitle | kFrameSides);
+    DrawScreenFrame(g, mWidth, mHeight, StringTable::GetString(kTextTutorialTitle),
+                    kFrameTitle | kFrameSides);
     if (mGameStartForm && FONT_LABEL != nullptr)
     {
         g->SetFont(FONT_LABEL);
         g->SetColor(Color::White);
-        g->DrawString(StringTable::GetString(kTextSkip), 80, mHeight - 20);
+        g->DrawString(StringTable::GetString(kTextSkipNextTime), 80, mHeight - 20);
     }
     for (auto& actor : mActors)
         if (actor->mVisible) actor->Draw(g);

@@ -15,6 +15,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/TutorialRow.h"
 #include "rules/Pieces.h"
 #include "rules/RulesFlags.h"
@@ -88,8 +89,8 @@ void Board::AddedToManager(WidgetManager* manager)
     mMainMenuButton->Resize(
         11, 489, IMAGE_MAINMENUBTN_HILIGHT != nullptr ? IMAGE_MAINMENUBTN_HILIGHT->GetWidth() : 0,
         IMAGE_MAINMENUBTN_HILIGHT != nullptr ? IMAGE_MAINMENUBTN_HILIGHT->GetHeight() : 0);
-    mScrambleButton->mLabel = StringTable::GetString(123);
-    mResetButton->mLabel = StringTable::GetString(124);
+    mScrambleButton->mLabel = StringTable::GetString(kTextScramble);
+    mResetButton->mLabel = StringTable::GetString(kTextReset);
     mScrambleButton->Resize(165, 546, 145, 35);
     mResetButton->Resize(165, 546, 145, 35);
     // Directly in front of the board, so a dialog over it stays over them.
@@ -305,7 +306,7 @@ void Board::QueueHintBox(int hintBit)
 void Board::AdvanceToNextLevel()
 {
     if (int bonus = LevelCompletionBonus(); bonus != 0)
-        FloatCentredText(StringTable::GetString(254, std::to_string(bonus)));
+        FloatCentredText(StringTable::GetString(kTextPoints, std::to_string(bonus)));
     LogBoardEvent("win");
     Logger* log = Logger::Instance();
     if (log != nullptr) log->EndLevel("completed");

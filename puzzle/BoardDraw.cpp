@@ -8,6 +8,7 @@
 #include "puzzle/BoardPopup.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/TutorialRow.h"
 #include "rules/Pieces.h"
 #include "rules/RulesFlags.h"
@@ -284,15 +285,16 @@ void Board::DrawPanel(Graphics* g, BoardPlayState state)
     // The rest lies in the panel's strip at the top, but for the segue's line.
     if (IsLevelTransition(state) && FONT_SEGUE != nullptr)
     {
-        std::string text = StringTable::GetString(120);
+        std::string text = StringTable::GetString(kTextGetReady);
         g->SetFont(FONT_SEGUE);
         WriteText(g, FONT_SEGUE, Color::White, text, (mWidth - g->StringWidth(text)) / 2, 300);
     }
     if (!ClipMeets(g, PanelArea())) return;
     if (bonusMultiplier > 0.00001f && FONT_LABEL != nullptr)
     {
-        std::string text = StringTable::GetString(118) +
-                           StringTable::GetString(119, std::to_string(int(bonusMultiplier * 100.0f)));
+        std::string text =
+            StringTable::GetString(kTextBonusBoost) +
+            StringTable::GetString(kTextBonusPercent, std::to_string(int(bonusMultiplier * 100.0f)));
         WriteText(g, FONT_LABEL, Color(245, 232, 85), text, kChallengeTextX,
                   kBonusBoostY + FONT_LABEL->GetAscent());
     }
@@ -315,11 +317,12 @@ void Board::DrawPanel(Graphics* g, BoardPlayState state)
         if (FONT_LABEL != nullptr)
         {
             int baseline = FONT_LABEL->GetAscent() + 10;
-            std::string label = StringTable::GetString(121);
+            std::string label = StringTable::GetString(kTextBonusLabel);
             g->SetFont(FONT_LABEL);
             WriteText(g, FONT_LABEL, kYellow, label, kBonusPieceX - 4 - g->StringWidth(label), baseline);
             int miniWidth = IMAGE_PIECES_MINI != nullptr ? IMAGE_PIECES_MINI->GetCelWidth() : 0;
-            WriteText(g, FONT_LABEL, kYellow, StringTable::GetString(122, std::to_string(bonusSize)),
+            WriteText(g, FONT_LABEL, kYellow,
+                      StringTable::GetString(kTextBonusSize, std::to_string(bonusSize)),
                       kBonusPieceX + miniWidth + 4, baseline);
         }
     }

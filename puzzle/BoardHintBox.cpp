@@ -11,6 +11,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "rules/Pieces.h"
 #include "rules/RulesFlags.h"
 #include "widgets/Checkbox.h"
@@ -62,7 +63,6 @@ constexpr int kWidth = 450;
 constexpr int kHeight = 300;
 constexpr int kTop = 150;
 constexpr int kCheckboxId = 1;
-constexpr int kCheckboxLabelText = 253;
 constexpr int kExampleGap = 6; // at least between a hint's example and the text above and the box below
 // The bonus example's socket for the bonus colour's small piece: its centre in the picture, and
 // the right edge of its rim; the bonus size is written beside it.
@@ -237,7 +237,7 @@ void BoardHintBox::Draw(Graphics* g)
             {
                 g->SetFont(FONT_LABEL);
                 g->SetColor(kYellow);
-                g->DrawString(StringTable::GetString(122, std::to_string(mBoard->bonusSize)),
+                g->DrawString(StringTable::GetString(kTextBonusSize, std::to_string(mBoard->bonusSize)),
                               example.mX + kSocketRight + kSizeGap, centreY + FONT_LABEL->GetAscent() / 3);
             }
         }
@@ -250,7 +250,7 @@ void BoardHintBox::Draw(Graphics* g)
     {
         g->SetFont(FONT_TEXT);
         g->SetColor(Color::White);
-        g->DrawString(StringTable::GetString(kCheckboxLabelText), mCheckbox->mX - mX + mCheckbox->mWidth + 8,
+        g->DrawString(StringTable::GetString(kTextSkipNextTime), mCheckbox->mX - mX + mCheckbox->mWidth + 8,
                       mCheckbox->mY - mY + (mCheckbox->mHeight + FONT_TEXT->GetAscent()) / 2);
     }
 }

@@ -9,6 +9,7 @@
 #include "puzzle/BackgroundLoader.h"
 #include "puzzle/BoardHost.h"
 #include "puzzle/BoardPopup.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/YesNoDialog.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ bool Board::SerializeBoardState(Serializer& s)
 
 std::string Board::SavedGameFileName(const std::string& playerKeyName)
 {
-    return StringTable::GetString(105, playerKeyName);
+    return StringTable::GetString(kTextSavedGameFile, playerKeyName);
 }
 
 std::string Board::SavedGamePath(const std::string& fileName)
@@ -245,9 +246,10 @@ bool Board::ResumeFromSaveFile(const std::string& fileName, bool deleteAfter)
         {
             // A yes/no notice; the application's listener closes it whichever is pressed.
             if (mApp != nullptr)
-                mApp->AddDialogWithId(kVersionDialogId, new YesNoDialog(StringTable::GetString(218),
-                                                                        StringTable::GetString(129), nullptr,
-                                                                        false, kVersionDialogId));
+                mApp->AddDialogWithId(kVersionDialogId,
+                                      new YesNoDialog(StringTable::GetString(kTextSavedGameHeader),
+                                                      StringTable::GetString(kTextSavedGameOfOtherVersion),
+                                                      nullptr, false, kVersionDialogId));
             return false;
         }
         int32_t mode = 0;

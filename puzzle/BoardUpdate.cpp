@@ -12,6 +12,7 @@
 #include "puzzle/BoardTextOverlay.h"
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "puzzle/WantRetryPrompt.h"
 #include "rules/GameRulesConfig.h"
 #include "rules/Pieces.h"
@@ -144,7 +145,7 @@ void Board::Update()
             if (IsLevelOver(true) && bonus != 0)
             {
                 SetScore(score + bonus);
-                FloatCentredText(StringTable::GetString(254, std::to_string(bonus)));
+                FloatCentredText(StringTable::GetString(kTextPoints, std::to_string(bonus)));
             }
             EndLevel("special win-objective completed", true);
         }
@@ -280,7 +281,7 @@ void Board::AddExplosionAnimation(int x, int y, int maskValue)
     explosion.piece = square.piece;
     if (square.pointsLabel != 0)
     {
-        explosion.label = StringTable::GetString(254, std::to_string(square.pointsLabel));
+        explosion.label = StringTable::GetString(kTextPoints, std::to_string(square.pointsLabel));
         square.pointsLabel = 0;
     }
     mExplosionAnimations.push_back(explosion);
@@ -291,7 +292,7 @@ void Board::CheckpointNotice()
     if (std::find(std::begin(kCheckpointLevels), std::end(kCheckpointLevels), level) ==
         std::end(kCheckpointLevels))
         return;
-    FloatCentredText(StringTable::GetString(316), 0, 0.1f);
+    FloatCentredText(StringTable::GetString(kTextCheckpoint), 0, 0.1f);
     if (level == 2 && !(GetBoardHost().GetDisabledHints() & hintCheckpoint) && !mCheckpointHintQueued)
     {
         mCheckpointHintQueued = true;
@@ -325,9 +326,10 @@ void Board::EndLevel(const std::string& reason, bool win)
         if (bit != 0 && !(flags & bit))
         {
             host.SetGuiFlags(flags | bit);
-            QueuePopup(new BoardQuickMessage(
-                this, kMessagePopup, StringTable::GetString(126),
-                StringTable::GetString(rules.GameMode == kGameModeUntimed ? 127 : 128)));
+            QueuePopup(new BoardQuickMessage(this, kMessagePopup, StringTable::GetString(kTextWellDone),
+                                             StringTable::GetString(rules.GameMode == kGameModeUntimed
+                                                                        ? kTextUntimedBeaten
+                                                                        : kTextTimedBeaten)));
         }
     }
     if (mMainMenuButton->mParent != nullptr) mMainMenuButton->mParent->RemoveWidget(mMainMenuButton);

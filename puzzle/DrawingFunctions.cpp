@@ -10,6 +10,7 @@
 #include "graphics/Transform2D.h"
 #include "puzzle/Board.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "rules/Pieces.h"
 
 #include <algorithm>
@@ -304,7 +305,7 @@ void DrawProgressBadge(Graphics* g, float cx, float cy, float fraction, const st
 std::string MedalText(int k)
 {
     if (k < 1 || k > 4) return std::string();
-    return StringTable::GetString(170 + k - 1);
+    return StringTable::GetString(kTextFirstMedal + k - 1);
 }
 
 } // namespace Kavo

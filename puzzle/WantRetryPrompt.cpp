@@ -1,15 +1,17 @@
 #include "puzzle/WantRetryPrompt.h"
 
 #include "base/StringTable.h"
+#include "puzzle/TextIds.h"
 
 namespace Kavo
 {
 
 WantRetryPrompt::WantRetryPrompt(BoardPopupListener* listener, int popupId)
-    : BoardDialogPopup(listener, popupId, StringTable::GetString(291), StringTable::GetString(294), false)
+    : BoardDialogPopup(listener, popupId, StringTable::GetString(kTextGameOver),
+                       StringTable::GetString(kTextRetryQuestion), false)
 {
-    SetYesButtonLabel(StringTable::GetString(292));
-    SetNoButtonLabel(StringTable::GetString(293));
+    SetYesButtonLabel(StringTable::GetString(kTextRetry));
+    SetNoButtonLabel(StringTable::GetString(kTextDoNotRetry));
     Resize(225, 175, 350, 184);
 }
 

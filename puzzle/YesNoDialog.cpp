@@ -9,6 +9,7 @@
 #include "puzzle/DrawingFunctions.h"
 #include "puzzle/FancyButton.h"
 #include "puzzle/ResourceIds.h"
+#include "puzzle/TextIds.h"
 #include "widgets/WidgetManager.h"
 
 namespace Kavo
@@ -32,11 +33,11 @@ YesNoDialog::YesNoDialog(const std::string& header, const std::string& text, Dia
     if (listener != nullptr) mDialogListener = listener;
 
     mFirstButton = new FancyButton(ID_YES, this, FancyButton::kDialogStyle);
-    mFirstButton->mLabel = StringTable::GetString(oneButton ? 203 : 205);
+    mFirstButton->mLabel = StringTable::GetString(oneButton ? kTextOk : kTextYes);
     if (!oneButton)
     {
         mSecondButton = new FancyButton(ID_NO, this, FancyButton::kDialogStyle);
-        mSecondButton->mLabel = StringTable::GetString(206);
+        mSecondButton->mLabel = StringTable::GetString(kTextNo);
     }
     Resize(225, 150, 350, 234);
 }
