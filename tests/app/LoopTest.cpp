@@ -8,7 +8,11 @@
 #include "platform/window/DesktopIdle.h"
 #include "platform/window/Messages.h"
 
+#include <algorithm>
+#include <chrono>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -57,8 +61,8 @@ TEST_F(LoopTest, FixedRateUpdatesAndAFramePerSecondWhenIdle)
 }
 
 // A screen that has shown nothing new for 200 ms, with no input, runs its updates five at a time
-// on waking every 50 ms; the hundred updates a second stay, and a change one of them makes is on
-// screen within 50 ms of its time.
+// on waking every 50 ms (its widgets see five updates at one time); the hundred updates a second
+// stay, and a change one of them makes is on screen within 50 ms of its time.
 TEST_F(LoopTest, AStillScreenWakesForFiveUpdatesAtATime)
 {
     struct LateChange : Kavo::Widget
@@ -66,9 +70,11 @@ TEST_F(LoopTest, AStillScreenWakesForFiveUpdatesAtATime)
         platform::FakeClock* clock = nullptr;
         uint32_t changeAt = 0, drawnAt = 0;
         bool changed = false;
+        std::vector<uint32_t> updatedAt;
         void Update() override
         {
             Kavo::Widget::Update();
+            updatedAt.push_back(clock->Ticks());
             if (!changed && clock->Ticks() >= changeAt)
             {
                 changed = true;
@@ -86,18 +92,20 @@ TEST_F(LoopTest, AStillScreenWakesForFiveUpdatesAtATime)
     app.Initialize();
     app.mWidgetManager->AddWidget(&late);
     late.changeAt = clock.Ticks() + 1000 + 23; // a time between two wake-ups
+    // The times at which the widget was updated for ms: how many updates, at how many times.
     auto run = [&](int ms, int* updates)
     {
         uint32_t start = clock.Ticks();
-        int sleeps = app.mSleepCount, before = app.mUpdateCount;
+        size_t before = late.updatedAt.size();
         while (clock.Ticks() - start < uint32_t(ms))
             app.UpdateAppStep(nullptr);
-        *updates = app.mUpdateCount - before;
-        return app.mSleepCount - sleeps;
+        *updates = int(late.updatedAt.size() - before);
+        std::set<uint32_t> times(late.updatedAt.begin() + std::ptrdiff_t(before), late.updatedAt.end());
+        return int(times.size());
     };
     int updates = 0;
     run(400, &updates);
-    EXPECT_NEAR(run(600, &updates), 12, 1); // still: a wake-up for five updates
+    EXPECT_NEAR(run(600, &updates), 12, 1); // still: five updates at each wake-up
     EXPECT_NEAR(updates, 60, 1);
     run(100, &updates);
     ASSERT_NE(late.drawnAt, 0u);
@@ -295,33 +303,100 @@ TEST_F(LoopTest, ASwitchFromARestShowsThePictureAtOnce)
     }
 }
 
-// While the desktop draws the pointer, a move only keeps its place for the next present, without
-// waking the cursor thread; with a pointer picture of the program's own, the thread is woken to
-// draw it.
-TEST_F(LoopTest, APointerMoveWakesTheCursorThreadOnlyForAPictureOfTheProgramsOwn)
+// While the desktop draws the pointer, a move only keeps its place: the next frame shows a
+// pointer picture of the program's own there. With such a picture, a move between frames wakes
+// the cursor thread, which puts the picture at its new place before any frame is drawn.
+TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
 {
-    TestApp app;
-    app.Initialize();
-    Kavo::DDInterface* display = app.mDDInterface;
-    ASSERT_EQ(display->mCursorImage.load(), nullptr);
-    auto moveTo = [&](int x, int y)
+    struct BlueWidget : Kavo::Widget
     {
-        platform::synthetic::MouseMove(x, y);
-        app.RunUpdates(1);
-        app.WakeCursorThread();
+        void Draw(Kavo::Graphics* g) override
+        {
+            g->SetColor(Kavo::Color(0, 0, 255));
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
     };
-    const uint32_t wakes = app.mCursorWakeCount.load();
-    moveTo(120, 80);
-    EXPECT_EQ(app.mCursorWakeCount.load(), wakes);
-    EXPECT_EQ(display->mCursorX.load(), 120);
-    EXPECT_EQ(display->mCursorY.load(), 80);
-
     Kavo::MemoryImage cursor;
     cursor.Create(4, 4);
-    display->SetCursorImage(&cursor);
-    moveTo(150, 90);
-    EXPECT_EQ(app.mCursorWakeCount.load(), wakes + 1);
-    display->SetCursorImage(nullptr);
+    std::fill(cursor.GetBits(), cursor.GetBits() + 16, 0xFFFFFFFFu);
+    cursor.BitsChanged();
+    for (bool threeD : {false, true})
+    {
+        const char* road = threeD ? "3D" : "surfaces";
+        BlueWidget blue;
+        TestApp app;
+        app.RegistryWriteBoolean("Is3D", threeD);
+        app.Initialize();
+        ASSERT_EQ(app.Is3DAccelerated(), threeD);
+        Kavo::DDInterface* display = app.mDDInterface;
+        blue.Resize(0, 0, app.mWidth, app.mHeight);
+        app.mWidgetManager->AddWidget(&blue);
+        auto shownAt = [&](int x, int y)
+        {
+            std::vector<uint32_t> shown;
+            int w = 0, h = 0;
+            EXPECT_TRUE(platform::ReadShownScreen(shown, w, h));
+            return shown.size() == size_t(w) * size_t(h) && w == app.mWidth
+                       ? shown[size_t(y * w + x)] & 0xFFFFFF
+                       : 0xBADu;
+        };
+        // The next step of the loop reads the messages, and wakes the cursor thread for a move.
+        auto moveTo = [&](int x, int y)
+        {
+            while (app.mUpdateAppState != Kavo::KavoAppBase::kPumpMessages &&
+                   app.mUpdateAppState != Kavo::KavoAppBase::kPassDone)
+                app.UpdateAppStep(nullptr);
+            platform::synthetic::MouseMove(x, y);
+            app.UpdateAppStep(nullptr);
+        };
+        app.RunUpdates(2);
+        ASSERT_GT(app.mDrawCount.load(), 0) << road;
+        // The cursor thread's first look keeps the pointer's place (5, 5); it then waits for a
+        // move to wake it.
+        moveTo(5, 5);
+        display->SetPendingCursorPos(-1, -1);
+        app.StartCursorThread();
+        auto waitFor = [](auto done)
+        {
+            for (int waited = 0; waited < 10000 && !done(); ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return done();
+        };
+        ASSERT_TRUE(waitFor([&] { return display->mCursorX.load() == 5 && display->mCursorY.load() == 5; }))
+            << road;
+        const uint32_t shownBlue = shownAt(300, 200); // as the road shows the widget's blue
+        ASSERT_NE(shownBlue, 0xFFFFFFu) << road;
+
+        // The desktop's pointer: nothing is drawn, the place is kept for the next frame.
+        moveTo(120, 80);
+        EXPECT_EQ(shownAt(120, 80), shownBlue) << road;
+        display->SetCursorImage(&cursor);
+        const int draws = app.mDrawCount.load();
+        blue.MarkDirty();
+        while (app.mDrawCount.load() == draws)
+            app.UpdateAppStep(nullptr);
+        EXPECT_EQ(shownAt(120, 80), 0xFFFFFFu) << road;
+
+        // The program's picture follows a move at once, no frame drawn: the loop only shows what
+        // the thread did.
+        clock.Advance(100);
+        const int drawsBefore = app.mDrawCount.load();
+        moveTo(150, 90);
+        EXPECT_TRUE(waitFor(
+            [&]
+            {
+                return threeD ? display->mCursorX.load() == 150 && display->mCursorY.load() == 90
+                              : display->mCursorOldX.load() == 150 && display->mCursorOldY.load() == 90;
+            }))
+            << road;
+        display->PresentPending();
+        EXPECT_EQ(app.mDrawCount.load(), drawsBefore) << road;
+        EXPECT_EQ(shownAt(150, 90), 0xFFFFFFu) << road;
+        EXPECT_EQ(shownAt(120, 80), shownBlue) << road;
+        app.Shutdown();
+        display->SetCursorImage(nullptr);
+        app.mWidgetManager->RemoveWidget(&blue);
+    }
 }
 
 TEST_F(LoopTest, ShutdownFromAnotherThreadIsTakenUpByTheNextFrame)
