@@ -342,7 +342,6 @@ TEST(FontData, PackingGivesEachLayerItsGlyphsAloneWithTheirPixels)
         const FontLayer& layer = Layer(data, b.layer);
         MemoryImage* now = layer.mImage.GetImage();
         const bool packs = std::string(b.layer) != "STRIP";
-        EXPECT_EQ(now != b.image, packs) << b.layer;
         EXPECT_EQ(now->width, b.image->width) << b.layer;
         EXPECT_LE(now->height * 4, b.image->height * (packs ? 3 : 4)) << b.layer;
         EXPECT_EQ(now->IsPalettized(), std::string(b.layer) != "FACE") << b.layer << ": 256 colours or fewer";
@@ -352,20 +351,33 @@ TEST(FontData, PackingGivesEachLayerItsGlyphsAloneWithTheirPixels)
             const Rect& is = layer.mCharData[c].mImageRect;
             ASSERT_EQ(is.mWidth, was.mWidth) << b.layer << " " << c;
             ASSERT_EQ(is.mHeight, was.mHeight) << b.layer << " " << c;
+            if (!packs)
+            {
+                ASSERT_EQ(is, was) << b.layer << " " << c; // left as it is
+            }
             for (int y = 0; y < was.mHeight; ++y)
                 for (int x = 0; x < was.mWidth; ++x)
                     ASSERT_EQ(pixel(now, is.mX + x, is.mY + y), pixel(b.image, was.mX + x, was.mY + y))
                         << b.layer << " " << c << " at " << x << ", " << y;
         }
     }
-    // Glyphs of one rectangle stay one; each layer has its own image; the pictures are let go.
+    // Glyphs of one rectangle stay one; the packed layers let their pictures go (only the handle
+    // asking holds them), the strip keeps its own.
     EXPECT_EQ(Layer(data, "FACE").mCharData['D'].mImageRect, Layer(data, "FACE").mCharData['A'].mImageRect);
-    EXPECT_NE(Layer(data, "FACE").mImage.GetImage(), Layer(data, "OUTLINE").mImage.GetImage());
     EXPECT_EQ(host.GetSharedImage("bands.png", "", nullptr).sharedImage->refCount, 1);
+    EXPECT_EQ(host.GetSharedImage("spread.png", "", nullptr).sharedImage->refCount, 1);
     EXPECT_EQ(host.GetSharedImage("strip.png", "", nullptr).sharedImage->refCount, 2);
-    MemoryImage* packed = Layer(data, "FACE").mImage.GetImage();
-    data.PackLayerImages(); // once
-    EXPECT_EQ(Layer(data, "FACE").mImage.GetImage(), packed);
+    // Once: packing again moves no glyph.
+    std::vector<Rect> packed;
+    for (const Before& b : before)
+        for (const CharData& c : Layer(data, b.layer).mCharData)
+            packed.push_back(c.mImageRect);
+    data.PackLayerImages();
+    std::vector<Rect> again;
+    for (const Before& b : before)
+        for (const CharData& c : Layer(data, b.layer).mCharData)
+            again.push_back(c.mImageRect);
+    EXPECT_EQ(again, packed);
 }
 
 } // namespace

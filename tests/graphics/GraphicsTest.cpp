@@ -123,9 +123,13 @@ TEST(Graphics, StateStack)
     std::unique_ptr<Graphics> created(g.Create());
     EXPECT_EQ(created->destImage, &dest);
 
-    Graphics none; // without a destination: the empty image
-    EXPECT_EQ(none.destImage, &Image::GetEmptyImage());
+    Graphics none; // without a destination: an empty image, which draws leave empty
     EXPECT_EQ(none.clipRect, Rect(0, 0, 0, 0));
+    none.SetColor(Color(255, 0, 0));
+    none.FillRect(0, 0, 10, 10);
+    none.DrawImage(&dest, 0, 0);
+    EXPECT_EQ(none.destImage->GetWidth(), 0);
+    EXPECT_EQ(none.destImage->GetHeight(), 0);
 }
 
 TEST(Graphics, ShapesAreTranslatedAndClipped)

@@ -266,21 +266,25 @@ TEST_F(ImageFontTest, ScaledLayersGetTheirOwnStrip)
     EXPECT_EQ(large.scaledCharRects[uint8_t('B')], Rect(8, 0, 4, 8));
     EXPECT_EQ(large.scaledCharRects[0xE9], Rect(22, 0, 2, 8));
 
-    // A copy shares the description but owns a copy of the strip.
-    ImageFont copy(font);
+    // A copy shares the description but owns a copy of the strip: it draws as the font does
+    // once the font it was copied from is gone.
+    auto original = std::make_unique<ImageFont>(font);
+    ImageFont copy(*original);
+    EXPECT_EQ(font.fontData->mRefCount, 3);
+    original.reset();
     EXPECT_EQ(font.fontData->mRefCount, 2);
-    ASSERT_EQ(copy.activeLayers.size(), 1u);
-    EXPECT_NE(copy.activeLayers[0].scaledImage, large.scaledImage);
     EXPECT_EQ(copy.StringWidth("AV"), font.StringWidth("AV"));
     std::unique_ptr<Font> duplicate(font.Duplicate());
     EXPECT_EQ(duplicate->StringWidth("AB"), font.StringWidth("AB"));
     EXPECT_EQ(font.fontData->mRefCount, 3);
 
     // Drawn at twice the size (filtered): the top stroke of "A" covers columns 2 and 3.
-    MemoryImage target;
+    MemoryImage target, byCopy;
     target.Create(12, 10);
-    Graphics g(&target);
-    font.DrawString(&g, 0, 8, "A", Color(255, 0, 0), g.clipRect);
+    byCopy.Create(12, 10);
+    Graphics g(&target), h(&byCopy);
+    font.DrawString(&g, 0, 8, "AB", Color(255, 0, 0), g.clipRect);
+    copy.DrawString(&h, 0, 8, "AB", Color(255, 0, 0), h.clipRect);
     for (int x : {2, 3})
     {
         uint32_t p = target.GetPixel(x, 1);
@@ -290,6 +294,8 @@ TEST_F(ImageFontTest, ScaledLayersGetTheirOwnStrip)
     }
     EXPECT_EQ(target.GetPixel(0, 0) >> 24, 0u);
     EXPECT_EQ(target.GetPixel(11, 9) >> 24, 0u);
+    EXPECT_EQ(std::vector<uint32_t>(byCopy.GetBits(), byCopy.GetBits() + 12 * 10),
+              std::vector<uint32_t>(target.GetBits(), target.GetBits() + 12 * 10));
 }
 
 TEST_F(ImageFontTest, LongStringsStopWhereThePoolRunsOut)
@@ -502,9 +508,10 @@ TEST(ImageFontLines, LayersSharingAPictureDrawAsTheirGlyphsOneByOne)
                 ASSERT_TRUE(font.fontData->mInitialized);
                 font.Prepare();
                 ASSERT_EQ(font.activeLayers.size(), 3u);
-                // The case covers what it names: layers packed apart, or drawing from one picture.
-                ASSERT_EQ(font.activeLayers[0].scaledImage == font.activeLayers[1].scaledImage,
-                          pictureHeight == 14);
+                // The case covers what it names: layers packed apart let the picture go, layers
+                // that draw from it hold it (each of the three, and the handle that asks).
+                ASSERT_EQ(host.GetSharedImage("picture.png", "", nullptr).sharedImage->refCount,
+                          pictureHeight == 14 ? 4 : 1);
 
                 MemoryImage line, oneByOne;
                 line.SetBits(background->data(), kWidth, kHeight);

@@ -33,8 +33,9 @@ TEST(Image, CelGeometryAndCopies)
     EXPECT_FALSE(copy.drawn);
     EXPECT_TRUE(copy.filePath.empty());
     ASSERT_TRUE(copy.animInfo);
-    EXPECT_NE(copy.animInfo.get(), image.animInfo.get()); // deep copy
     EXPECT_EQ(copy.animInfo->numCels, 7);
+    copy.animInfo->numCels = 3; // a deep copy: the image keeps its own
+    EXPECT_EQ(image.animInfo->numCels, 7);
 
     Image target;
     target.animInfo = std::make_unique<AnimInfo>();
