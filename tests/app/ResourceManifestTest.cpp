@@ -131,10 +131,11 @@ TEST_F(ResourceManifestTest, SurfaceImagesLiveInTheirSurface)
     EXPECT_EQ(soft->mSurface, nullptr);
     EXPECT_TRUE(soft->IsPalettized()); // two colours: the palette is made at once
 
-    platform::DisplaySurface* surface = opaque->mSurface.get();
     ASSERT_TRUE(app.mResourceManager->LoadResources("Later")) << app.mResourceManager->GetErrorText();
     EXPECT_EQ(app.mResourceManager->GetImageOrThrow("AGAIN").GetImage(), opaque);
-    EXPECT_EQ(opaque->mSurface.get(), surface);
+    // Still in its surface alone.
+    ASSERT_NE(opaque->mSurface, nullptr);
+    EXPECT_EQ(opaque->bits, nullptr);
     EXPECT_FALSE(opaque->IsPalettized());
     EXPECT_TRUE(opaque->wantPal);
     // The surface holds the picture.

@@ -52,12 +52,24 @@ TEST_F(DisplayTest, AWindowedScreenOfTheGamesSize)
     EXPECT_TRUE(app.mIsPhysWindowed);
     EXPECT_EQ(display->GetScreenImage()->GetWidth(), 320);
     EXPECT_EQ(display->GetScreenImage()->GetHeight(), 240);
-    EXPECT_EQ(app.mWidgetManager->mScreenImage, display->GetScreenImage());
     EXPECT_EQ(display->redShift, 16); // 8 bits per channel, red highest
     EXPECT_GE(display->mRefreshRate, 60);
     EXPECT_LE(display->mRefreshRate, 100);
     EXPECT_EQ(display->mMillisecondsPerFrame, 1000 / display->mRefreshRate);
+    // What the widgets draw on is what the window shows.
+    {
+        Kavo::Graphics g(app.mWidgetManager->mScreenImage);
+        g.SetColor(Kavo::Color(255, 0, 0));
+        g.FillRect(0, 0, 320, 240);
+    }
     EXPECT_TRUE(display->Redraw());
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadShownScreen(shown, w, h));
+    ASSERT_EQ(shown.size(), size_t(320 * 240));
+    const uint32_t centre = shown[size_t(120 * 320 + 160)];
+    EXPECT_GE((centre >> 16) & 0xFF, 250u) << std::hex << centre;
+    EXPECT_EQ(centre & 0xFFFF, 0u) << std::hex << centre;
 }
 
 TEST_F(DisplayTest, ALostDisplayIsInitialisedAgainOnALaterFrame)

@@ -328,17 +328,20 @@ TEST(SurfaceImage, ASourceReadStraightDrawsAsItsCachedNativeWords)
 TEST(SurfaceImage, AnOpaqueImagesNativeWordsAreItsBits)
 {
     DisplayRig rig(platform::PixelFormat::Rgb32(), false);
-    auto opaque = MakeImage(rig.Display(), 2, 2, {0xFF102030u, 0xFFFFFFFFu, 0xFF000000u, 0xFF805020u});
-    EXPECT_EQ(opaque->GetNativeAlphaData(rig.Display()), opaque->bits.get());
-    EXPECT_EQ(opaque->nativeAlphaData, nullptr);
+    const std::vector<uint32_t> words = {0xFF102030u, 0xFFFFFFFFu, 0xFF000000u, 0xFF805020u};
+    auto opaque = MakeImage(rig.Display(), 2, 2, words);
+    const uint32_t* native = opaque->GetNativeAlphaData(rig.Display());
+    EXPECT_EQ(std::vector<uint32_t>(native, native + 4), words);
+    EXPECT_EQ(opaque->nativeAlphaData, nullptr); // no copy held
     opaque->PurgeBits();
     ASSERT_NE(opaque->bits, nullptr);
     EXPECT_EQ(opaque->GetPixel(1, 1), 0xFF805020u);
 
+    // A translucent image's native words are a premultiplied copy; its own pixels stay.
     auto soft = MakeImage(rig.Display(), 2, 1, {0xFF102030u, 0x80FF0000u});
-    const uint32_t* native = soft->GetNativeAlphaData(rig.Display());
-    EXPECT_NE(native, soft->bits.get());
+    native = soft->GetNativeAlphaData(rig.Display());
     EXPECT_EQ(native[1], 0x80800000u); // (255 x 129) >> 8
+    EXPECT_EQ(soft->GetPixel(1, 0), 0x80FF0000u);
 }
 
 // Each draw with coordinates at the ends of the int range (or past them, or not numbers) leaves
@@ -524,7 +527,10 @@ TEST(SurfaceImage, PixelFormatsWithoutAFillerTakeTheMemoryCopy)
     screen->BltTrianglesTex(src.get(), tris, 1, Rect(0, 0, 320, 240), Color::White, 0, 0, 0, false);
     std::vector<uint32_t> out = displaytest::ReadSurface(rig.Display()->mDrawSurface.get());
     EXPECT_EQ(out[15 * 320 + 15], 0xFFFF0000u); // red, where a 565 filler would have put blue
-    EXPECT_EQ(rig.Screen()->mSurface, rig.Display()->mDrawSurface); // the screen keeps its surface
+    // The screen still draws on the display's surface.
+    screen->FillRect(Rect(100, 100, 2, 2), Color(0, 255, 0), 0);
+    out = displaytest::ReadSurface(rig.Display()->mDrawSurface.get());
+    EXPECT_EQ(out[100 * 320 + 100], 0xFF00FF00u);
 }
 
 TEST(SurfaceImage, TheDisplayBlitterNeedsADestinationSurface)

@@ -388,7 +388,7 @@ TEST_F(ChallengeGrid, AResultOpensOnThePageOfItsChallenge)
     EXPECT_EQ(grid->mPage, 2);
     auto* dialog = dynamic_cast<ChallengeInfoDialog*>(app.GetDialog(ChallengeInfoDialog::kDialogId));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->mPage, &grid->Page(2));
+    EXPECT_EQ(dialog->mPage->At(dialog->mIndex)->ID, "I3");
     EXPECT_EQ(grid->Page(2).At(dialog->mIndex)->ID, "I3");
     EXPECT_EQ(grid->mSelected, dialog->mIndex);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -42,11 +44,9 @@ TEST(GameRulesConfig, LevelLookupAndTimeLimit)
     GameRulesConfig rules;
     for (int n = 1; n <= 41; ++n)
         rules.GetLevelConfig(n).fMaxTimeLeft = float(n);
-    EXPECT_EQ(&rules.GetLevelConfig(41), &rules.levels[40]);
-    EXPECT_EQ(&rules.GetLevelConfig(42), &rules.levels[40]);
-    EXPECT_EQ(&rules.GetLevelConfig(1000), &rules.levels[40]);
-    EXPECT_EQ(&rules.GetLevelConfig(0), &rules.levels[0]); // no level 0: the first record
-    EXPECT_EQ(&rules.GetLevelConfig(-7), &rules.levels[0]);
+    // Record 41 serves every level from 41 on; below 1, the first record.
+    for (auto [level, record] : {std::pair{41, 41}, {42, 41}, {1000, 41}, {0, 1}, {-7, 1}})
+        EXPECT_EQ(rules.GetLevelConfig(level).fMaxTimeLeft, float(record)) << level;
 
     EXPECT_FLOAT_EQ(rules.GetMaxTimeLeft(39), 39.0f);
     EXPECT_FLOAT_EQ(rules.GetMaxTimeLeft(40), 41.0f); // level 40 takes record 41's limit
