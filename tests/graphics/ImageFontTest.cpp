@@ -268,15 +268,17 @@ TEST_F(ImageFontTest, ScaledLayersGetTheirOwnStrip)
 
     // A copy shares the description but owns a copy of the strip: it draws as the font does
     // once the font it was copied from is gone.
-    auto original = std::make_unique<ImageFont>(font);
+    auto original = std::make_unique<ImageFont>(&host, path);
+    original->SetPointSize(20);
+    original->Prepare();
     ImageFont copy(*original);
-    EXPECT_EQ(font.fontData->mRefCount, 3);
+    EXPECT_EQ(copy.fontData->mRefCount, 2);
     original.reset();
-    EXPECT_EQ(font.fontData->mRefCount, 2);
+    EXPECT_EQ(copy.fontData->mRefCount, 1);
     EXPECT_EQ(copy.StringWidth("AV"), font.StringWidth("AV"));
     std::unique_ptr<Font> duplicate(font.Duplicate());
     EXPECT_EQ(duplicate->StringWidth("AB"), font.StringWidth("AB"));
-    EXPECT_EQ(font.fontData->mRefCount, 3);
+    EXPECT_EQ(font.fontData->mRefCount, 2);
 
     // Drawn at twice the size (filtered): the top stroke of "A" covers columns 2 and 3.
     MemoryImage target, byCopy;
