@@ -4,13 +4,22 @@
 # static picture (bench/floor/StaticPicture.cpp) and beside other tile and arcade games where they
 # are installed. docs/performance.md, "The running game".
 #
-#   bench/game/measure.sh [-n runs] [-s settings] [-p cases] [-a] [-P] [-q] [build folder]
+#   bench/game/measure.sh [-n runs] [-s settings] [-p cases] [-a] [-P] [-q] [build folder [second]]
 #
 # (default: 3 runs of every setting and case, build/default). -p takes a comma-separated list of
 # the cases below (the game still passes through the earlier ones of its run, unmeasured); -a is
 # the active cases alone in the window setting, -P the peers alone (-a -P: both); -q is a quick
 # look: one run, 5 s on each case instead of 10 (KAVO_MEASURE_SECONDS still rules), e.g.
 # `bench/game/measure.sh -q -s window -p board` or `bench/game/measure.sh -q -s window -p dialog`.
+#
+# Two build folders compare their games in pairs, e.g. `bench/game/measure.sh -n 3 -s window,still
+# -a build-before build-after`: in every run and setting the first build's game (A) and right
+# after it the second's (B), the preset player's and then the new player's, so that both meet the
+# same moments of a busy machine (the floor, the first build's program, and the peers run once a
+# run). Each game cell then reads "A / B (B/A, low-high)": the median of each build, the ratio of
+# the medians and the range of each run's pair, B over A of that run. Their screenshots, logs and
+# chains go to A/ and B/ under the first build's measure-game/; results.txt ends each game's line
+# with its build. A gain is claimed from such pairs, not from two runs apart.
 #
 # The game runs under a virtual X server of 1280 x 1024 (no GPU) as a player of its own: a
 # scratch home and data folder, SDL's dummy audio, and settings preset with kavoreg. Each setting
@@ -131,12 +140,22 @@ for setting in ${settings//,/ }; do
     esac
 done
 shift $((OPTIND - 1))
+[ $# -le 2 ] || { echo "measure: one build folder, or two to compare" >&2; exit 2; }
 
-build=$(realpath "${1:-build/default}")
-program=$build/game/orlavintide
-kavoreg=$build/tools/kavoreg
+# The builds whose games are measured: one, or two in pairs (A then B in every run and setting),
+# each with its label (none alone) and its folder of screenshots and logs.
+builds=()
+for given in "${@:-build/default}"; do builds+=("$(realpath "$given")"); done
+build=${builds[0]}
 floor=$build/bench/kavo_static_picture
 out=$build/measure-game
+if [ ${#builds[@]} = 2 ]; then
+    labels=(A B)
+    folders=("$out/A" "$out/B")
+else
+    labels=("")
+    folders=("$out")
+fi
 measureSeconds=${KAVO_MEASURE_SECONDS:-$([ -n "$quick" ] && echo 5 || echo 10)}
 settleSeconds=${KAVO_SETTLE_SECONDS:-3}
 loadSeconds=${KAVO_LOAD_SECONDS:-8} # from the window's appearance to a loaded title
@@ -147,7 +166,7 @@ PATH=$PATH:/usr/games # where Debian puts the peers
 for tool in xvfb-run xdotool import compare; do
     command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
 done
-for file in "$program" "$kavoreg" "$floor"; do
+for file in "${builds[@]/%//game/orlavintide}" "${builds[@]/%//tools/kavoreg}" "$floor"; do
     [ -x "$file" ] || { echo "measure: $file is missing: build orlavintide, kavoreg and kavo_static_picture" >&2; exit 1; }
 done
 
@@ -157,7 +176,8 @@ if [ -z "${KAVO_MEASURE_DISPLAY:-}" ]; then
         xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "${arguments[@]}"
 fi
 
-mkdir -p "$out"
+rm -rf "$out/A" "$out/B"
+mkdir -p "${folders[@]}"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.chain "$out"/*.perf.data
 results=$out/results.txt
 drivers=$out/drivers.txt
@@ -366,7 +386,8 @@ runChain() {
     echo "$(date +%s.%N) $count" >>"$chain.times"
 }
 # Starts the driver of a case for settle + measure + 3 s (the screenshots after the window):
-# "drive name kind arguments...".
+# "drive name kind arguments..." (a game's chain kept in its build's folder, its rate logged
+# under its build's label).
 drive() {
     local name=$1 kind=$2 id w h seconds
     shift 2
@@ -375,8 +396,8 @@ drive() {
     chainWidth=$w chainHeight=$h
     seconds=$((settleSeconds + measureSeconds + 3))
     "chain$kind" "$id" "$seconds" "$@" >"$scratch/chain"
-    driverName=$name
-    cp "$scratch/chain" "$out/${name// /-}-$run.chain" # the commands, to look at
+    driverName=${label:+$label: }$name
+    cp "$scratch/chain" "${gameOut:-$out}/${name// /-}-$run.chain" # the commands, to look at
     runChain "$scratch/chain" &
     driver=$!
 }
@@ -461,12 +482,16 @@ leave() {
 }
 
 # One game of one setting, through the cases of $2 in order (the player Nova preset, or a new
-# player with "new"): a line "setting run case percent megabytes" per case measured.
+# player with "new"), of the build numbered $4 (0 or 1): a line "setting run case
+# percent:megabytes" per case measured, the build's label after it when two builds are compared.
 runGame() {
-    local setting=$1 sequence=$2 who=${3:-} home=$scratch/$1-$run${3:+-new} prefix=$out/$1-$run case previous="" figure
-    local last=
+    local label=${labels[$4]} gameOut=${folders[$4]} program=${builds[$4]}/game/orlavintide
+    local kavoreg=${builds[$4]}/tools/kavoreg
+    local setting=$1 sequence=$2 who=${3:-} home=$scratch/${label:+$label-}$1-$run${3:+-new}
+    local prefix=$gameOut/$1-$run case previous="" figure last=
     for case in $sequence; do runsIn "$setting" "$case" && last=$case; done
     [ -n "$last" ] || return 0
+    [ -z "$label" ] || log "$setting, run $run: $label${who:+, a new player}"
     mkdir -p "$home/data/VelquisGames/Orlavintide" "$home/home"
     mkdir -m 700 "$home/runtime"
     preset "$home/data/VelquisGames/Orlavintide/settings.reg" "$setting" "$who"
@@ -475,8 +500,8 @@ runGame() {
     pid=$!
     windowName='^Orlavintide' scaled=1
     if [ -z "$(window)" ]; then
-        log "$setting, run $run: no window"
-        for case in $sequence; do runsIn "$setting" "$case" && echo "$setting $run $case no-window"; done
+        log "$setting, run $run${label:+, $label}: no window"
+        for case in $sequence; do runsIn "$setting" "$case" && echo "$setting $run $case no-window${label:+ $label}"; done
         stop
         return
     fi
@@ -507,7 +532,7 @@ runGame() {
             previous=$prefix-$case.png
         fi
         leave "$case"
-        [ -n "$measured" ] && echo "$setting $run $case $figure"
+        [ -n "$measured" ] && echo "$setting $run $case $figure${label:+ $label}"
         [ "$case" = "$last" ] && break
     done
     stop
@@ -608,11 +633,15 @@ for run in $(seq "$runs"); do
                 tee -a "$results" <"$scratch/lines" >&2
             done
             ;;
-        *)
-            runGame "$setting" "$presetRun" >"$scratch/lines"
-            tee -a "$results" <"$scratch/lines" >&2
-            runGame "$setting" "$newPlayerRun" new >"$scratch/lines"
-            tee -a "$results" <"$scratch/lines" >&2
+        *) # each build's game in turn (A B), so that both meet the same moments of the machine
+            for who in "" new; do
+                sequence=$presetRun
+                if [ -n "$who" ]; then sequence=$newPlayerRun; fi
+                for b in "${!builds[@]}"; do
+                    runGame "$setting" "$sequence" "$who" "$b" >"$scratch/lines"
+                    tee -a "$results" <"$scratch/lines" >&2
+                done
+            done
             ;;
         esac
     done
@@ -620,8 +649,8 @@ done
 log "load: $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 
 # The tables: medians of the runs, "percent of a core (peak MB)", and the game in use beside the
-# peers and the floor.
-awk -v runs="$runs" -v peers="$allPeers" '
+# peers and the floor; with two builds, each game cell gives A / B and B over A.
+awk -v runs="$runs" -v peers="$allPeers" -v buildA="${builds[0]}" -v buildB="${builds[1]:-}" '
 function sorted(list, v,    n, i, j, t) {
     n = split(list, v, " ")
     for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -650,16 +679,54 @@ function memCell(key) {
     if (mem[key] == "") return bad[key] != "" ? bad[key] : "-"
     return sprintf("%d MB", median(mem[key])) range(mem[key], "%d") fewer(key)
 }
+# Two builds: a game cell of one figure ("cpu" or "mem") as the median of build A / that of B
+# (what stopped a build that no run measured), then B over A: the ratio of the medians and, with
+# several runs, the range of each run'"'"'s pair, B over A of that run; and how many pairs of the
+# runs were whole if some were not.
+function share(v) { return v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : sprintf("%.2f", v) }
+function pair(key, what,    b, r, k, got, v, list, m, n, ratios, text) {
+    n = 0
+    ratios = list[1] = list[2] = text = ""
+    for (r = 1; r <= runs; ++r) {
+        for (b = 1; b <= 2; ++b) {
+            k = key SUBSEP label[b] SUBSEP r
+            got[b] = what == "cpu" ? (k in pcpu) : (k in pmem)
+            if (got[b]) { v[b] = (what == "cpu" ? pcpu[k] : pmem[k]) + 0; list[b] = list[b] " " v[b] }
+        }
+        if (got[1] && got[2] && v[1] > 0) { ratios = ratios " " v[2] / v[1]; ++n }
+    }
+    if (list[1] == "" && list[2] == "" && !((key SUBSEP "A") in pbad) && !((key SUBSEP "B") in pbad)) return "-"
+    for (b = 1; b <= 2; ++b) {
+        text = text (b == 2 ? " / " : "")
+        if (list[b] == "") { m[b] = 0; k = key SUBSEP label[b]; text = text (k in pbad ? pbad[k] : "-"); continue }
+        m[b] = median(list[b])
+        text = text (what == "cpu" ? share(m[b]) "%" : sprintf("%d MB", m[b]))
+    }
+    if (m[1] <= 0 || list[2] == "") return text
+    text = text sprintf(" (%.2f", m[2] / m[1])
+    if (n > 1) { sorted(ratios, v); text = text sprintf(", %.2f-%.2f", v[1], v[n]) }
+    return text (n < runs ? sprintf(", %d of %d pairs", n, runs) : "") ")"
+}
+function pairCell(key) { # the still screens: processor time; peak resident
+    return pair(key, "cpu") (has[key] ? "; " pair(key, "mem") : "")
+}
 {
     key = $1 SUBSEP $3
     measured[$3] = 1
-    if (split($4, f, ":") == 2) { cpu[key] = cpu[key] (f[1] == "-" ? "" : " " f[1]); mem[key] = mem[key] " " f[2] }
+    if (NF > 4) { # a game of one of two builds, labelled A or B, by run
+        paired = 1
+        if (split($4, f, ":") == 2) { pcpu[key, $5, $2] = f[1]; pmem[key, $5, $2] = f[2]; has[key] = 1 }
+        else pbad[key, $5] = $4
+    }
+    else if (split($4, f, ":") == 2) { cpu[key] = cpu[key] (f[1] == "-" ? "" : " " f[1]); mem[key] = mem[key] " " f[2] }
     else { bad[key] = $4; ++nbad[key] }
     if (index(" " peers " ", " " $1 " ")) { if (!($1 in peer)) { peer[$1] = 1; ++peers_seen }; next }
     if (!($1 in seen) && $1 !~ /^floor/) { seen[$1] = 1; order[++n] = $1 }
     if ($1 ~ /^floor/ && !($1 in fseen)) { fseen[$1] = 1; forder[++fn] = $1 }
 }
 END {
+    label[1] = "A"; label[2] = "B"
+    if (paired) printf "\nTwo builds in pairs, in every run A then B:\nA %s\nB %s\n", buildA, buildB
     names["window"] = "800 x 600 window, software road"; names["3d"] = "window, 3D road"
     names["full"] = "full screen, software road"; names["still"] = "window, software road, stars off"
     split("title menu board", screens, " ")
@@ -667,13 +734,17 @@ END {
     still = 0
     for (s = 1; s <= 3; ++s) if (screens[s] in measured) still = 1
     if (n > 0 && still) {
-        printf "\nThe game, median of %d run(s): processor time of all threads, share of one core (peak resident)\n\n", runs
+        if (paired) {
+            printf "\nThe game, median of %d run(s) of each build, A / B (B/A of the medians, range of each run'"'"'s B/A):\n", runs
+            printf "processor time of all threads, share of one core; peak resident\n\n"
+        } else
+            printf "\nThe game, median of %d run(s): processor time of all threads, share of one core (peak resident)\n\n", runs
         printf "| screen |"; for (i = 1; i <= n; ++i) printf " %s |", names[order[i]]; printf "\n|---|"
         for (i = 1; i <= n; ++i) printf "---|"; printf "\n"
         for (s = 1; s <= 3; ++s) {
             if (!(screens[s] in measured)) continue
             printf "| %s |", labels[s]
-            for (i = 1; i <= n; ++i) printf " %s |", cell(order[i] SUBSEP screens[s])
+            for (i = 1; i <= n; ++i) printf " %s |", paired ? pairCell(order[i] SUBSEP screens[s]) : cell(order[i] SUBSEP screens[s])
             printf "\n"
         }
     }
@@ -700,6 +771,7 @@ END {
           "resident at the board'"'"'s peak, as a new player", rowLabel, "|")
     split("still||play||||peak", peerCase, "|")
     printf "\nThe game in use, median of %d run(s) (range): processor time of all threads, share of one core;\n", runs
+    if (paired) printf "ours A / B (B/A of the medians, range of each run'"'"'s B/A); "
     printf "peak resident memory (VmHWM)\n\n"
     printf "| case | ours (window) |"
     for (p = 1; p <= np; ++p) printf " %s |", peerList[p]
@@ -708,7 +780,8 @@ END {
     printf "---|\n"
     for (r = 1; r <= rows; ++r) {
         ours = "window" SUBSEP rowCase[r]
-        printf "| %s | %s |", rowLabel[r], rowCase[r] == "new-board" ? memCell(ours) : cpuCell(ours)
+        if (paired) printf "| %s | %s |", rowLabel[r], pair(ours, rowCase[r] == "new-board" ? "mem" : "cpu")
+        else printf "| %s | %s |", rowLabel[r], rowCase[r] == "new-board" ? memCell(ours) : cpuCell(ours)
         for (p = 1; p <= np; ++p) {
             c = peerCase[r]
             if (c == "") { printf " |"; continue }
@@ -720,4 +793,8 @@ END {
     }
 }' "$results"
 echo
-echo "screenshots and logs: $out (drivers: $drivers)"
+if [ ${#builds[@]} = 2 ]; then
+    echo "screenshots and logs: $out (the games of A in A/, of B in B/; drivers: $drivers)"
+else
+    echo "screenshots and logs: $out (drivers: $drivers)"
+fi
