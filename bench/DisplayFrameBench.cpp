@@ -167,4 +167,27 @@ BENCHMARK(BM_BoardFramePresented)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A fade's overlay: the whole 32-bit screen surface under a translucent colour, once a frame.
+// Items are pixels.
+void BM_FadeOverlay(benchmark::State& state)
+{
+    Frame f;
+    if (!f.Open(platform::PixelFormat::Rgb32(), false, false))
+    {
+        state.SkipWithError("no display");
+        f.Close();
+        return;
+    }
+    Kavo::DDImage* screen = f.display->GetScreenImage();
+    int alpha = 1;
+    for (auto _ : state)
+    {
+        screen->FillRect(Rect(0, 0, kWidth, kHeight), Color(255, 255, 255, alpha), 0);
+        alpha = alpha % 254 + 1;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+    f.Close();
+}
+BENCHMARK(BM_FadeOverlay)->Unit(benchmark::kMicrosecond);
+
 } // namespace

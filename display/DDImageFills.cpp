@@ -5,6 +5,8 @@
 #include "graphics/BlitGeometry.h"
 #include "platform/display/DisplaySurface.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +68,32 @@ inline void AddTo(const Layout& L, uint8_t* p, const Added& c)
               AddChannel(L.channels.blue, d, c.blue));
 }
 
+// A row of 32-bit pixels in the layout 0x00RRGGBB under a translucent colour: each channel c
+// becomes (c (256 - alpha)) >> 8 and the word then gains source, the colour's channels at their
+// alpha already in place, as one 32-bit sum; the top byte comes out 0. Four pixels at a time.
+void BlendRowUnderColour(uint32_t* row, int count, uint32_t inverseAlpha, uint32_t source)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inverse = _mm_set1_epi16(short(inverseAlpha));
+    const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i added = _mm_set1_epi32(int(source));
+    int x = 0;
+    for (; x + 4 <= count; x += 4)
+    {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), 8);
+        __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse), 8);
+        __m128i out = _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), channels), added);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+    for (; x < count; ++x)
+    {
+        const uint32_t d = row[x];
+        row[x] = ((((d >> 16) & 0xFF) * inverseAlpha >> 8) << 16) +
+                 ((((d >> 8) & 0xFF) * inverseAlpha >> 8) << 8) + ((d & 0xFF) * inverseAlpha >> 8) + source;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- fills
@@ -107,6 +135,14 @@ bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
         auto term = [&](uint32_t c, uint32_t M) { return ((((c * a + round) >> 8) + 1) * M >> 8) & M; };
         const uint32_t S = term(b8, B) + term(g8, G) + term(r8, R);
         const uint32_t inv = 256 - a;
+        if (wide && R == 0xFF0000 && G == 0xFF00 && B == 0xFF)
+        {
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+                BlendRowUnderColour(reinterpret_cast<uint32_t*>(PixelAt(mLockDesc, r.mX, y)), r.mWidth, inv,
+                                    S);
+            UnlockSurface();
+            return true;
+        }
         for (int y = r.mY; y < r.mY + r.mHeight; ++y)
             for (int x = r.mX; x < r.mX + r.mWidth; ++x)
             {

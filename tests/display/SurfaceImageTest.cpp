@@ -75,6 +75,53 @@ TEST(SurfaceImage, FillsWriteTheLayoutsExactValues)
     }
 }
 
+// A translucent fill of a 32-bit screen gives each pixel its own blend, wherever the rectangle
+// begins and however long its rows: every channel c becomes (c (256 - a)) >> 8, the colour's
+// channel at the fill's alpha added, as one sum of the word (the top byte 0).
+TEST(SurfaceImage, ATranslucentFillBlendsEveryPixelOfItsRows)
+{
+    DisplayRig rig(platform::PixelFormat::Rgb32(), false);
+    DDImage* screen = rig.Screen();
+    platform::DisplaySurface* surface = rig.Display()->mDrawSurface.get();
+    const Rect area(3, 2, 37, 5);
+    for (const Color colour : {Color(255, 255, 255, 1), Color(200, 30, 90, 77), Color(0, 0, 0, 128),
+                               Color(255, 128, 0, 254), Color(17, 240, 255, 0)})
+    {
+        SCOPED_TRACE(colour.mAlpha);
+        // Every pixel a different word, the top byte too.
+        std::vector<uint32_t> before;
+        {
+            platform::SurfaceLock l;
+            ASSERT_GE(surface->Lock(l, 0), 0);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 48; ++x)
+                {
+                    const uint32_t v = uint32_t(x * 2654435761u + y * 40503u + uint32_t(colour.mAlpha) * 97u);
+                    std::memcpy(l.bits + size_t(y) * size_t(l.pitch) + size_t(x) * 4, &v, 4);
+                    before.push_back(v);
+                }
+            surface->Unlock();
+        }
+        screen->FillRect(area, colour, 0);
+        const uint32_t a = uint32_t(colour.mAlpha), inverse = 256 - a;
+        auto added = [&](int c) { return (((uint32_t(c) * a + 127) >> 8) + 1) * 255 >> 8; };
+        const uint32_t source =
+            (added(colour.mRed) << 16) + (added(colour.mGreen) << 8) + added(colour.mBlue);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 48; ++x)
+            {
+                const uint32_t d = before[size_t(y) * 48 + size_t(x)];
+                const bool inside =
+                    x >= area.mX && x < area.mX + area.mWidth && y >= area.mY && y < area.mY + area.mHeight;
+                const uint32_t expected = !inside ? d
+                                                  : ((((d >> 16) & 0xFF) * inverse >> 8) << 16) +
+                                                        ((((d >> 8) & 0xFF) * inverse >> 8) << 8) +
+                                                        ((d & 0xFF) * inverse >> 8) + source;
+                ASSERT_EQ(RawPixel(surface, x, y), expected) << x << " " << y;
+            }
+    }
+}
+
 TEST(SurfaceImage, KeysReadBackAndNesting)
 {
     DisplayRig rig(platform::PixelFormat::Rgb565(), false);
