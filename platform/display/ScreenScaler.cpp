@@ -3,12 +3,16 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform
 {
 
 namespace
 {
+
+// Rows of this many destination pixels and more are written past the caches.
+constexpr int kWidePast = 256;
 
 // Two source pixels of one destination column blended across: each channel times its weight,
 // in 1/256ths (at most 255 x 256, so it fits 16 bits).
@@ -161,6 +165,13 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
         return held[slot];
     };
 
+    // Wide rows are written past the caches (they go to the window's picture, which the desktop
+    // reads, not this program): a block of four pixels once the row has reached a 16-byte
+    // boundary, the pixels before it and after the last block one at a time. Narrow ones, a
+    // star's or the pointer's, are written as they are, in blocks wherever they begin.
+    const bool past = width >= kWidePast;
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     for (int dy = dest.top; dy < dest.bottom; ++dy)
     {
         const Tap& t = mRows[size_t(dy)];
@@ -168,9 +179,22 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
         const uint16_t* bottom = t.weight ? blended(t.second) : top;
         uint8_t* o = out + size_t(dy - dest.top) * size_t(outPitch);
         const int n = width * 4;
+        auto pixel = [&](int i)
+        {
+            for (int c = 0; c < 3; ++c)
+                o[i + c] = VerticalChannel(top[i + c], bottom[i + c], t.weight);
+            o[i + 3] = 0xFF;
+        };
+        auto store = [&](int at, __m128i v)
+        {
+            if (past)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(o + at), v);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), v);
+        };
         int i = 0;
-        const __m128i round = _mm_set1_epi16(128);
-        const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+        for (; past && i < n && (reinterpret_cast<uintptr_t>(o + i) & 15) != 0; i += 4)
+            pixel(i);
         if (t.weight == 0)
         {
             for (; i + 16 <= n; i += 16)
@@ -179,8 +203,7 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
                     _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), round), 8);
                 __m128i hi = _mm_srli_epi16(
                     _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i + 8)), round), 8);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
-                                 _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+                store(i, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
             }
         }
         else
@@ -197,17 +220,14 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
                 __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(t1, wTop), _mm_mulhi_epu16(b1, wBottom));
                 lo = _mm_srli_epi16(_mm_add_epi16(lo, round), 8);
                 hi = _mm_srli_epi16(_mm_add_epi16(hi, round), 8);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
-                                 _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+                store(i, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
             }
         }
         for (; i < n; i += 4)
-        {
-            for (int c = 0; c < 3; ++c)
-                o[i + c] = VerticalChannel(top[i + c], bottom[i + c], t.weight);
-            o[i + 3] = 0xFF;
-        }
+            pixel(i);
     }
+    // The rows written past the caches are in memory before anyone is told of them.
+    if (past) _mm_sfence();
 }
 
 void ScreenScaler::ScaleReference(const SurfaceRect& dest, const SourceRow& source, uint8_t* out,

@@ -85,7 +85,8 @@ TEST(ScreenScaler, ScalingWhatAChangeReachesEqualsScalingTheWhole)
     scaler.SetSizes(w, h, dw, dh);
     Picture before(w, h, 1), after = before;
     const SurfaceRect changes[] = {{0, 0, 1, 1},         {799, 599, 800, 600}, {100, 37, 101, 38},
-                                   {320, 200, 480, 330}, {0, 300, 800, 301},   {13, 0, 14, 600}};
+                                   {320, 200, 480, 330}, {0, 300, 800, 301},   {13, 0, 14, 600},
+                                   {5, 100, 700, 110}};
     std::vector<uint32_t> shown = ScaleWhole(scaler, before, false);
     std::mt19937 random(3);
     for (const SurfaceRect& c : changes)
