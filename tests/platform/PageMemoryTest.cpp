@@ -28,25 +28,27 @@ bool AnyOfItMapped(const void* block, std::size_t bytes)
     return false;
 }
 
-// Blocks are aligned for vector loops and writable to their last byte. A large one, freed, is
-// the system's again, every page of it (the sanitizer builds take every block from the heap,
-// where their checks see it).
+// Blocks are aligned for vector loops and writable to their last byte; a large one starts on a
+// huge page. Freed, a large block is the system's again, every page it took (the sanitizer builds
+// take every block from the heap, where their checks see it).
 TEST(PageMemory, BlocksAreAlignedAndLargeOnesAreGivenBackWhole)
 {
+    const std::size_t huge = platform::kHugePage;
     for (std::size_t bytes :
          {std::size_t(1), std::size_t(4096), platform::kOwnPagesFrom - 1, platform::kOwnPagesFrom,
-          std::size_t(800 * 600 * 4 + 4), std::size_t(5 << 20) + 1})
+          std::size_t(800 * 600 * 4 + 4), huge, huge + 1, std::size_t(5 << 20) + 1})
     {
         SCOPED_TRACE(bytes);
         auto* block = static_cast<std::uint8_t*>(platform::AllocateBlock(bytes));
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+        const bool own = !platform::kEveryBlockFromTheHeap && bytes >= platform::kOwnPagesFrom;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (own ? huge : 64), 0u);
         std::memset(block, 0xA5, bytes);
         EXPECT_EQ(block[bytes - 1], 0xA5);
         platform::FreeBlock(block, bytes);
-        if (!platform::kEveryBlockFromTheHeap && bytes >= platform::kOwnPagesFrom)
+        if (own)
         {
-            EXPECT_FALSE(AnyOfItMapped(block, bytes));
+            EXPECT_FALSE(AnyOfItMapped(block, (bytes + huge - 1) / huge * huge));
         }
     }
 }
