@@ -103,6 +103,11 @@ public:
         }
         return !mApp.mShutdown;
     }
+    // Runs the loop until that screen shows, at most limitMs; false when it did not.
+    bool WaitForScreen(int screen, int limitMs)
+    {
+        return WaitFor([&] { return mApp.GetShownScreen() == screen; }, limitMs);
+    }
     void Move(int x, int y)
     {
         ToWindow(x, y);
@@ -261,7 +266,7 @@ bool TitleToMenu(FrameTimingApp& app, Player& player)
     player.Wait(1000);
     app.BeginPart("title to menu");
     player.Click(400, 300);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kMainMenuScreen; }, 5000)) return false;
+    if (!player.WaitForScreen(GameApp::kMainMenuScreen, 5000)) return false;
     player.Wait(2500);
     return true;
 }
@@ -320,14 +325,13 @@ bool Screens(FrameTimingApp& app, Player& player)
 
     app.BeginPart("menu to grid");
     player.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kChallengeGrid));
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kChallengeGridScreen; }, 5000))
-        return false;
+    if (!player.WaitForScreen(GameApp::kChallengeGridScreen, 5000)) return false;
     player.Wait(1000);
     player.DismissHint(Kavo::ChallengeGridScreen::kHintPopupId);
 
     app.BeginPart("grid to menu");
     player.ClickWidget(app.mChallengeGrid->mMainMenuButton);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kMainMenuScreen; }, 5000)) return false;
+    if (!player.WaitForScreen(GameApp::kMainMenuScreen, 5000)) return false;
     player.Wait(2000);
 
     app.BeginPart("menu to tutorial");
@@ -337,7 +341,7 @@ bool Screens(FrameTimingApp& app, Player& player)
 
     app.BeginPart("board to menu");
     player.ClickWidget(app.mBoard->mMainMenuButton);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kMainMenuScreen; }, 5000)) return false;
+    if (!player.WaitForScreen(GameApp::kMainMenuScreen, 5000)) return false;
     player.Wait(2000);
     player.DismissHint(GameChooserScreen::kMenuHintPopupId);
 
@@ -345,8 +349,7 @@ bool Screens(FrameTimingApp& app, Player& player)
     player.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kChallengeGrid));
     // The game left on the board is given up.
     player.DismissHint(GameChooserScreen::kConfirmDialogId);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kChallengeGridScreen; }, 5000))
-        return false;
+    if (!player.WaitForScreen(GameApp::kChallengeGridScreen, 5000)) return false;
     player.Wait(1000);
     player.DismissHint(Kavo::ChallengeGridScreen::kHintPopupId);
     player.ClickWidget(app.mChallengeGrid->ChallengeButton(0));
@@ -383,12 +386,12 @@ bool TopTen(FrameTimingApp& app, Player& player)
     player.Wait(1000);
     app.BeginPart("top-ten list");
     player.ClickWidget(retry->mSecondButton);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kTopTenScreen; }, 8000)) return false;
+    if (!player.WaitForScreen(GameApp::kTopTenScreen, 8000)) return false;
     player.Wait(2500);
     app.BeginPart("top-ten to menu");
     for (Kavo::ButtonWidget* button : app.mTopTenList->mButtons)
         if (button != nullptr && button->mId == Kavo::TopTenList::kMainMenu) player.ClickWidget(button);
-    if (!player.WaitFor([&] { return app.GetShownScreen() == GameApp::kMainMenuScreen; }, 5000)) return false;
+    if (!player.WaitForScreen(GameApp::kMainMenuScreen, 5000)) return false;
     player.Wait(2000);
     return true;
 }

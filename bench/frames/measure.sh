@@ -85,7 +85,7 @@ measure() { # build label run journey setting
     [ "$busy" = 1 ] && perf script -i "$scratch/perf.data" -F pid,tid,time 2>/dev/null |
         awk '{ split($1, id, "/"); if (id[1] == id[2]) { sub(":", "", $2); print $2 } }' >"$scratch/samples"
     awk -F'\t' -v build="$label" -v run="$run" -v per="$((1000 / frequency))" -v counted="$busy" '
-        FNR == NR { sample[++n] = $1 + 0; next }
+        FILENAME == ARGV[1] { sample[++n] = $1 + 0; next }
         $1 == "part" || $1 == "decoded" { print build "\t" run "\t" $0 }
         $1 == "long" {
             from = $8 + 0; to = from + $6 / 1000; count = 0
@@ -110,17 +110,8 @@ for ((run = 1; run <= runs; ++run)); do
     done
 done
 
-awk -F'\t' -v verbose="$verbose" -v two="$((${#builds[@]} > 1))" -v counted="$busy" '
-function sorted(list, v,    n, i, j, t) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n
-}
-function median(list,    n, v) {
-    n = sorted(list, v)
-    if (n == 0) return "-"
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-}
+awk -F'\t' -v verbose="$verbose" -v two="$((${#builds[@]} > 1))" -v counted="$busy" \
+    -f "$here/bench/median.awk" -f /dev/stdin "$lines" <<'AWK'
 # The median over the runs of a part (key) of a figure kept per run under name (0 for a run
 # without it).
 function perRun(table, name, key, build,    m, r, i, list) {
@@ -177,4 +168,5 @@ END {
     }
     if (verbose) for (k in names) { split(k, p, SUBSEP); printf "\n%s, %s, build %s, decoded after the loading:%s\n", p[1], p[2], p[3], names[k] }
     if (verbose && nlong) { printf "\nWork over 16.7 ms (build, run, journey, setting, part, what, ms):\n"; for (i = 1; i <= nlong; ++i) print longs[i] }
-}' "$lines"
+}
+AWK

@@ -650,16 +650,8 @@ log "load: $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 
 # The tables: medians of the runs, "percent of a core (peak MB)", and the game in use beside the
 # peers and the floor; with two builds, each game cell gives A / B and B over A.
-awk -v runs="$runs" -v peers="$allPeers" -v buildA="${builds[0]}" -v buildB="${builds[1]:-}" '
-function sorted(list, v,    n, i, j, t) {
-    n = split(list, v, " ")
-    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-    return n
-}
-function median(list,    n, v) {
-    n = sorted(list, v)
-    return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-}
+awk -v runs="$runs" -v peers="$allPeers" -v buildA="${builds[0]}" -v buildB="${builds[1]:-}" \
+    -f "$(dirname "$0")/../median.awk" -f /dev/stdin "$results" <<'AWK'
 function range(list, format,    n, v) { # " (low-high)" with several runs
     n = sorted(list, v)
     return n > 1 ? sprintf(" (" format "-" format ")", v[1], v[n]) : ""
@@ -681,7 +673,7 @@ function memCell(key) {
 }
 # Two builds: a game cell of one figure ("cpu" or "mem") as the median of build A / that of B
 # (what stopped a build that no run measured), then B over A: the ratio of the medians and, with
-# several runs, the range of each run'"'"'s pair, B over A of that run; and how many pairs of the
+# several runs, the range of each run's pair, B over A of that run; and how many pairs of the
 # runs were whole if some were not.
 function share(v) { return v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : sprintf("%.2f", v) }
 function pair(key, what,    b, r, k, got, v, list, m, n, ratios, text) {
@@ -735,7 +727,7 @@ END {
     for (s = 1; s <= 3; ++s) if (screens[s] in measured) still = 1
     if (n > 0 && still) {
         if (paired) {
-            printf "\nThe game, median of %d run(s) of each build, A / B (B/A of the medians, range of each run'"'"'s B/A):\n", runs
+            printf "\nThe game, median of %d run(s) of each build, A / B (B/A of the medians, range of each run's B/A):\n", runs
             printf "processor time of all threads, share of one core; peak resident\n\n"
         } else
             printf "\nThe game, median of %d run(s): processor time of all threads, share of one core (peak resident)\n\n", runs
@@ -766,12 +758,12 @@ END {
     use = ("window" in seen) || peers_seen > 0
     if (!use) exit
     rows = split("menu|menu-sweep|board-pointer|board-moves|typing|dialog|new-board", rowCase, "|")
-    split("menu, still|pointer sweeping the menu'"'"'s buttons|board, pointer moving 60 times a second|" \
+    split("menu, still|pointer sweeping the menu's buttons|board, pointer moving 60 times a second|" \
           "board, pieces sliding after moves|name dialog, typing|dialog opened and closed|" \
-          "resident at the board'"'"'s peak, as a new player", rowLabel, "|")
+          "resident at the board's peak, as a new player", rowLabel, "|")
     split("still||play||||peak", peerCase, "|")
     printf "\nThe game in use, median of %d run(s) (range): processor time of all threads, share of one core;\n", runs
-    if (paired) printf "ours A / B (B/A of the medians, range of each run'"'"'s B/A); "
+    if (paired) printf "ours A / B (B/A of the medians, range of each run's B/A); "
     printf "peak resident memory (VmHWM)\n\n"
     printf "| case | ours (window) |"
     for (p = 1; p <= np; ++p) printf " %s |", peerList[p]
@@ -791,7 +783,8 @@ END {
         fk = "floor-whole-surface" SUBSEP "-"
         printf " %s |\n", rowCase[r] == "menu" ? cpuCell(fk) : rowCase[r] == "new-board" ? memCell(fk) : ""
     }
-}' "$results"
+}
+AWK
 echo
 if [ ${#builds[@]} = 2 ]; then
     echo "screenshots and logs: $out (the games of A in A/, of B in B/; drivers: $drivers)"
