@@ -19,7 +19,9 @@
 # time, and the guest counts that time as its thread's: a frame it falls in looks long, on the
 # processor too. -c (needs perf, Debian's linux-perf) samples the main thread 1000 times a second
 # of its running (perf record, whose clock stops with the guest) and adds the longest pieces of
-# work as their samples count them ("busy"): what the game's own work took, whatever the host did.
+# work as their samples count them ("busy"), leaving out the samples taken in an interrupt's work
+# (a guest catching up with its timers after such a stop): what the game's own work took,
+# whatever the host did.
 # The lines of every run are kept in <build folder>/measure-frames/lines.txt.
 set -euo pipefail
 
@@ -35,7 +37,7 @@ while getopts "n:j:s:cv" option; do
     s) settings=$OPTARG ;;
     c) busy=1 ;;
     v) verbose=1 ;;
-    *) sed -n '2,23p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,25p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -74,16 +76,21 @@ measure() { # build label run journey setting
     local arg program
     arg=$([ "$setting" = window ] && echo 1 || echo 0)
     program=("$build/bench/kavo_frames" "--benchmark_filter=^$(benchmark_of "$journey")/$arg/")
-    [ "$busy" = 1 ] && program=(perf record -q -F "$frequency" -k CLOCK_MONOTONIC -o "$scratch/perf.data" -- "${program[@]}")
+    [ "$busy" = 1 ] && program=(perf record -q -g -F "$frequency" -k CLOCK_MONOTONIC -o "$scratch/perf.data" -- "${program[@]}")
     rm -rf "$scratch/home" && mkdir -p "$scratch/home/run" && chmod 700 "$scratch/home/run"
     echo "run $run, $journey, $setting, build $label ($(cut -d' ' -f1 /proc/loadavg) load)" >&2
     HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/home/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
         xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}" >"$scratch/output" 2>&1 || true
     grep -q 'did not go as' "$scratch/output" && echo "measure: $journey ($setting, build $label) went astray" >&2
-    # With samples: each long piece gains the main thread's samples inside it (as ms).
+    # With samples: each long piece gains the main thread's samples inside it (as ms), but for
+    # those taken in an interrupt's work (a sample's stack goes through an interrupt's entry).
     : >"$scratch/samples"
-    [ "$busy" = 1 ] && perf script -i "$scratch/perf.data" -F pid,tid,time 2>/dev/null |
-        awk '{ split($1, id, "/"); if (id[1] == id[2]) { sub(":", "", $2); print $2 } }' >"$scratch/samples"
+    [ "$busy" = 1 ] && perf script -i "$scratch/perf.data" -F pid,tid,time,ip,sym 2>/dev/null |
+        awk 'function flush() { if (have && main && !interrupt) print time; have = 0 }
+            /^[^\t]/ && NF { flush(); split($1, id, "/"); main = id[1] == id[2]; time = $2
+                sub(":", "", time); interrupt = 0; have = 1; next }
+            /asm_sysvec_|asm_common_interrupt/ { interrupt = 1 }
+            END { flush() }' >"$scratch/samples"
     awk -F'\t' -v build="$label" -v run="$run" -v per="$((1000 / frequency))" -v counted="$busy" '
         FILENAME == ARGV[1] { sample[++n] = $1 + 0; next }
         $1 == "part" || $1 == "decoded" { print build "\t" run "\t" $0 }
