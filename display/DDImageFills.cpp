@@ -68,10 +68,11 @@ inline void AddTo(const Layout& L, uint8_t* p, const Added& c)
               AddChannel(L.channels.blue, d, c.blue));
 }
 
-// A row of 32-bit pixels in the layout 0x00RRGGBB under a translucent colour: each channel c
-// becomes (c (256 - alpha)) >> 8 and the word then gains source, the colour's channels at their
-// alpha already in place, as one 32-bit sum; the top byte comes out 0. Four pixels at a time.
-void BlendRowUnderColour(uint32_t* row, int count, uint32_t inverseAlpha, uint32_t source)
+// The whole blocks of four pixels at the start of a row of 32-bit pixels in the layout 0x00RRGGBB
+// under a translucent colour: each channel c becomes (c (256 - alpha)) >> 8 and the word then
+// gains source, the colour's channels at their alpha already in place, as one 32-bit sum; the top
+// byte comes out 0. Returns the pixels blended; the rest of the row is the caller's.
+int BlendBlocksUnderColour(uint32_t* row, int count, uint32_t inverseAlpha, uint32_t source)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i inverse = _mm_set1_epi16(short(inverseAlpha));
@@ -86,12 +87,7 @@ void BlendRowUnderColour(uint32_t* row, int count, uint32_t inverseAlpha, uint32
         __m128i out = _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(lo, hi), channels), added);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
     }
-    for (; x < count; ++x)
-    {
-        const uint32_t d = row[x];
-        row[x] = ((((d >> 16) & 0xFF) * inverseAlpha >> 8) << 16) +
-                 ((((d >> 8) & 0xFF) * inverseAlpha >> 8) << 8) + ((d & 0xFF) * inverseAlpha >> 8) + source;
-    }
+    return x;
 }
 
 } // namespace
@@ -135,16 +131,14 @@ bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
         auto term = [&](uint32_t c, uint32_t M) { return ((((c * a + round) >> 8) + 1) * M >> 8) & M; };
         const uint32_t S = term(b8, B) + term(g8, G) + term(r8, R);
         const uint32_t inv = 256 - a;
-        if (wide && R == 0xFF0000 && G == 0xFF00 && B == 0xFF)
-        {
-            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-                BlendRowUnderColour(reinterpret_cast<uint32_t*>(PixelAt(mLockDesc, r.mX, y)), r.mWidth, inv,
-                                    S);
-            UnlockSurface();
-            return true;
-        }
+        const bool packed = wide && R == 0xFF0000 && G == 0xFF00 && B == 0xFF;
         for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-            for (int x = r.mX; x < r.mX + r.mWidth; ++x)
+        {
+            int x = r.mX;
+            if (packed)
+                x += BlendBlocksUnderColour(reinterpret_cast<uint32_t*>(PixelAt(mLockDesc, x, y)), r.mWidth,
+                                            inv, S);
+            for (; x < r.mX + r.mWidth; ++x)
             {
                 uint8_t* p = PixelAt(mLockDesc, x, y);
                 uint32_t d = Load(p, wide), out;
@@ -156,6 +150,7 @@ bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
                           ((((d & B) * inv + B) >> 8) & B) + S;
                 Store(p, wide, out);
             }
+        }
     }
     UnlockSurface();
     return true;
