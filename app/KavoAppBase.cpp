@@ -16,6 +16,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Registry.h"
 #include "platform/files/TextEncoding.h"
+#include "platform/music/MusicChannel.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Instance.h"
 #include "platform/window/Messages.h"
@@ -430,7 +431,9 @@ std::string KavoAppBase::GetProductVersion(const std::string& path)
 void KavoAppBase::CrashOccurred()
 {
     mCrashed = true;
-    SetMusicVolume(0.0);
+    // Not through the music interface: the crashed thread may hold the mixer's lock or the
+    // music module's, and the report must not wait for either.
+    platform::MusicChannel::SilenceEveryChannel();
     platform::ShowMainWindow(false);
     UpdateCursor();
 }

@@ -144,6 +144,7 @@ public:
     virtual void URLOpenSucceeded(const std::string& url);
     virtual bool OpenURL(const std::string& url, bool shutdownAfter = false);
     virtual std::string GetProductVersion(const std::string& path);
+    // On the crash watcher thread, while the crashed thread may hold any lock: takes none.
     virtual void CrashOccurred();
     virtual std::string GetCrashInfoText();
     virtual int ReservedHook1() { return 0; }

@@ -3,6 +3,7 @@
 #include "platform/sound/SoundMixer.h"
 #include "platform/sound/SoundOutput.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace platform
@@ -15,7 +16,14 @@ constexpr int kChunkFrames = 2048;
 
 using Guard = std::lock_guard<std::mutex>;
 
+std::atomic<bool> gSilenced{false};
+
 } // namespace
+
+void MusicChannel::SilenceEveryChannel()
+{
+    gSilenced = true;
+}
 
 MusicChannel::MusicChannel(std::unique_ptr<PcmStream> stream) : mStream(std::move(stream))
 {
@@ -185,6 +193,7 @@ bool MusicChannel::NextChunk()
 bool MusicChannel::Mix(int32_t* out, int frames)
 {
     if (mState != State::Playing) return false;
+    if (gSilenced.load(std::memory_order_relaxed)) return true;
     if (mPcm)
     {
         const PcmView view{mPcm->samples.data(), mPcm->Frames(), mPcm->channels, 16};

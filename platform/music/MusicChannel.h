@@ -44,6 +44,10 @@ public:
     MusicChannel(const MusicChannel&) = delete;
     MusicChannel& operator=(const MusicChannel&) = delete;
 
+    // Every channel, playing now or later, adds nothing to the mix from now on; takes no lock
+    // (for a crash report, whose crashed thread may hold the mixer's or a module's).
+    static void SilenceEveryChannel();
+
     // From the start (restart) or from where it stands.
     void Play(bool restart);
     // Stops where it stands.
