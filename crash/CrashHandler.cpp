@@ -9,7 +9,7 @@
 #include "platform/system/Library.h"
 #include "platform/system/SystemVersion.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace Kavo
@@ -65,6 +65,47 @@ CrashWindowHost* CrashHandler::sWindowHost = nullptr;
 namespace
 {
 
+// Text into a buffer set aside in advance: no allocation, for the first words of a report,
+// written while the crashed thread may hold the allocator's lock.
+class FixedText
+{
+public:
+    FixedText(char* buffer, size_t capacity) : mBuffer(buffer), mCapacity(capacity) {}
+
+    FixedText& operator<<(const char* text)
+    {
+        while (*text && mLength < mCapacity)
+            mBuffer[mLength++] = *text++;
+        return *this;
+    }
+    // digits: at least that many, zeros in front; upper: A-F rather than a-f.
+    FixedText& Hex(uint64_t value, int digits, bool upper = true)
+    {
+        char reversed[16];
+        int count = 0;
+        do
+        {
+            int digit = int(value & 0xF);
+            reversed[count++] = char(digit < 10 ? '0' + digit : (upper ? 'A' : 'a') + digit - 10);
+            value >>= 4;
+        } while (value != 0 && count < 16);
+        while (count < digits && count < 16)
+            reversed[count++] = '0';
+        while (count > 0 && mLength < mCapacity)
+            mBuffer[mLength++] = reversed[--count];
+        return *this;
+    }
+    size_t Length() const { return mLength; }
+
+private:
+    char* mBuffer;
+    size_t mCapacity;
+    size_t mLength = 0;
+};
+
+// Room for the exception line, every frame of either walk and the registers.
+char gPlainReport[48 * 1024];
+
 void ReportCrash(const platform::CrashRecord& record)
 {
     CrashHandler::ExceptionFilter(record);
@@ -98,9 +139,71 @@ void CrashHandler::Restore()
 
 long CrashHandler::ExceptionFilter(const platform::CrashRecord& record)
 {
+    // First what needs neither allocation nor lock: the faulting thread may hold either.
+    size_t length = MakePlainReport(record, gPlainReport, sizeof(gPlainReport));
+    platform::WriteCrashText("crash.txt", gPlainReport, length);
+    platform::CrashReportMoved();
     if (KavoAppBase* app = gKavoAppForCrash.load()) app->CrashOccurred();
+    platform::CrashReportMoved();
     BuildReport(record);
     return 0;
+}
+
+size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record, char* buffer, size_t capacity)
+{
+    FixedText text(buffer, capacity);
+    const ExceptionName* found = nullptr;
+    for (const ExceptionName* row = ExceptionNames; row->code != 0xFFFFFFFF; ++row)
+        if (row->code == record.exceptionCode)
+        {
+            found = row;
+            break;
+        }
+    if (found && *found->name)
+        text << "Exception: " << found->name << " (code 0x";
+    else
+        text << "Unknown exception: (code 0x";
+    text.Hex(record.exceptionCode, 1, false) << ") at address ";
+    text.Hex(record.address, 16) << " in thread ";
+    text.Hex(record.threadId, 1) << "\r\n\r\n";
+
+    // The unwinder's frames, else the frame pointers': code address and frame address.
+    const bool unwound = record.unwindFrameCount > 0;
+    const platform::CrashFrame* frames = unwound ? record.unwindFrames : record.pointerFrames;
+    int count =
+        std::min(unwound ? record.unwindFrameCount : record.pointerFrameCount, platform::kMaxCrashFrames);
+    for (int i = 0; i < count; ++i)
+    {
+        text.Hex(frames[i].pc, 16) << "  ";
+        text.Hex(frames[i].frame, 16) << "\r\n";
+    }
+    text << "\r\n";
+
+    const platform::CrashRegisters& r = record.registers;
+    const struct
+    {
+        const char* name;
+        uint64_t value;
+        const char* after;
+    } registers[] = {
+        {"RAX:", r.rax, " "},    {"RBX:", r.rbx, " "},    {"RCX:", r.rcx, " "}, {"RDX:", r.rdx, "\r\n"},
+        {"RSI:", r.rsi, " "},    {"RDI:", r.rdi, " "},    {"R8:", r.r8, " "},   {"R9:", r.r9, "\r\n"},
+        {"R10:", r.r10, " "},    {"R11:", r.r11, " "},    {"R12:", r.r12, " "}, {"R13:", r.r13, "\r\n"},
+        {"R14:", r.r14, " "},    {"R15:", r.r15, "\r\n"}, {"RIP:", r.rip, " "}, {"RSP:", r.rsp, "  "},
+        {"RBP:", r.rbp, "\r\n"},
+    };
+    for (const auto& reg : registers)
+    {
+        text << reg.name;
+        text.Hex(reg.value, 16) << reg.after;
+    }
+    text << "CS:";
+    text.Hex(r.cs, 4) << " SS:";
+    text.Hex(r.ss, 4) << " FS:";
+    text.Hex(r.fs, 4) << " GS:";
+    text.Hex(r.gs, 4) << "\r\nFlags:";
+    text.Hex(uint32_t(r.flags), 8) << "\r\n";
+    return text.Length();
 }
 
 std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bool symbols,
@@ -154,9 +257,12 @@ std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bo
 
 void CrashHandler::BuildReport(const platform::CrashRecord& record)
 {
+    // Each step tells the crash watcher that the report is still moving.
     bool symbols = LoadImageHelp();
+    platform::CrashReportMoved();
     std::string title;
     std::string report = MakeReportText(record, symbols, title);
+    platform::CrashReportMoved();
 
     KavoAppBase* app = gKavoAppForCrash.load();
     if (app)
@@ -167,6 +273,7 @@ void CrashHandler::BuildReport(const platform::CrashRecord& record)
     }
     if (symbols) LookupMapFile(report);
     WriteCrashFile(report);
+    platform::CrashReportMoved();
 
     if (app)
     {
@@ -224,12 +331,8 @@ std::string CrashHandler::GetFileNamePart(const std::string& path)
 
 void CrashHandler::WriteCrashFile(const std::string& report)
 {
-    std::FILE* file = platform::OpenFile("crash.txt", "wb");
-    if (!file) return;
-    std::fwrite(report.data(), 1, report.size(), file);
-    std::fputs("\r\n", file);
-    std::fflush(file);
-    std::fclose(file);
+    // Whole or not at all: the first words written at the fault stay until this replaces them.
+    platform::WriteFileAtomically("crash.txt", report + "\r\n");
 }
 
 } // namespace Kavo

@@ -18,9 +18,11 @@ class CrashWindowHost;
 //
 // The road of one crash: a fault signal or an uncaught exception on any thread -> the signal
 // handler keeps registers and stack walks (platform/fault/CrashSignals.h) -> on the crash watcher
-// thread: ExceptionFilter -> KavoAppBase::CrashOccurred -> BuildReport: report text, clipboard,
-// link-map names and lines, "crash.txt", the demo being recorded, the crash windows (and the
-// upload, when ServerHost is set) -> the process ends with the fault's signal.
+// thread: ExceptionFilter -> a plain "crash.txt" (addresses and registers, nothing that may wait)
+// -> KavoAppBase::CrashOccurred -> BuildReport: report text, clipboard, link-map names and lines,
+// "crash.txt" again, whole, the demo being recorded, the crash windows (and the upload, when
+// ServerHost is set) -> the process ends with the fault's signal; or at once, when the windows
+// have not shown within platform::kCrashWindowTimeLimitMs.
 //
 // All state is process-wide and static, shared by the report, the windows and the upload.
 class CrashHandler
@@ -38,6 +40,10 @@ public:
     // The report text up to the application's block, and the crash's title. symbols: the
     // symbolic walk is used (LoadImageHelp succeeded).
     static std::string MakeReportText(const platform::CrashRecord& record, bool symbols, std::string& title);
+    // The first words of the report, written before anything that may wait: the exception
+    // line, the stack walk's raw addresses and the registers, made into buffer without
+    // allocating. Returns the length (cut to capacity).
+    static size_t MakePlainReport(const platform::CrashRecord& record, char* buffer, size_t capacity);
     static std::string GetSystemInfo();
     static std::string GetFileNamePart(const std::string& path);
     static void WriteCrashFile(const std::string& report);

@@ -2,6 +2,7 @@
 #include "crash/CrashHandler.h"
 
 #include "base/StringUtils.h"
+#include "platform/fault/CrashSignals.h"
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/SymbolReader.h"
 #include "platform/system/Library.h"
@@ -113,6 +114,8 @@ std::string CrashHandler::WalkStack(const platform::CrashRecord& record)
         text += StrFormat("Params: %016llX %016llX %016llX %016llX\r\n", u64(frame.params[0]),
                           u64(frame.params[1]), u64(frame.params[2]), u64(frame.params[3]));
         text += "\r\n";
+        // A frame's names may take long to read the first time: a step of the report each.
+        platform::CrashReportMoved();
     }
     if (record.unwindError < 0) text += StrFormat("StackWalk failed (error %d)\r\n", record.unwindError);
     return text;

@@ -3,6 +3,7 @@
 #include "base/StringUtils.h"
 #include "crash/CrashHandler.h"
 #include "crash/HTTPTransfer.h"
+#include "platform/fault/CrashSignals.h"
 #include "platform/system/Clock.h"
 
 namespace Kavo
@@ -47,6 +48,7 @@ void CrashWindows::Run(const std::string& report, bool offerSend, bool haveAppli
     mCanSend = offerSend && haveApplication;
     mState = State::Error;
     mHost.ShowErrorWindow(WideToString(CrashHandler::ErrorIntroText), report, offerSend, haveApplication);
+    platform::CrashWindowShown();
 
     platform::Clock& clock = platform::Clock::Get();
     bool timers = false;

@@ -11,11 +11,13 @@
 #include <exception>
 #include <fcntl.h>
 #include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform
@@ -41,6 +43,14 @@ struct sigaction gPrevious[kSignalCount];
 std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<uint32_t> gTerminateCode{0};
 std::atomic<int> gHeldFaults{0};
+std::atomic<int> gCrashSignal{0}; // the signal of the crash being reported, 0 before one
+std::atomic<bool> gWindowShown{false};
+std::atomic<uint32_t> gWindowTimeLimitMs{kCrashWindowTimeLimitMs};
+
+// What the watcher tells the faulting thread.
+constexpr char kReportMoved = 'p';
+constexpr char kWindowShown = 's';
+constexpr char kReportDone = 'd';
 
 // A fault while the unwinder runs in the handler jumps back out of it.
 volatile sig_atomic_t gUnwinding = 0;
@@ -166,6 +176,43 @@ void Capture(int signal, siginfo_t* info, void* context, int tid)
     r.pointerFrameCount = WalkFramePointers(regs.rip, regs.rbp, r.pointerFrames, kMaxCrashFrames);
 }
 
+uint64_t MonotonicMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+// The faulting thread waits for the watcher: until the crash window shows, at most the time
+// limit from the fault or from the report's last step (the report may wait for ever on a lock
+// this thread holds, say the allocator's, and then the process ends with what it wrote so far),
+// then for as long as the window stays.
+void WaitForTheReport()
+{
+    uint64_t deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+    bool shown = false;
+    for (;;)
+    {
+        int timeout = -1;
+        if (!shown)
+        {
+            uint64_t now = MonotonicMs();
+            if (now >= deadline) return;
+            timeout = int(deadline - now);
+        }
+        pollfd from = {gFromWatcher[0], POLLIN, 0};
+        int ready = poll(&from, 1, timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        char byte = 0;
+        ssize_t got = read(gFromWatcher[0], &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || byte == kReportDone) return;
+        if (byte == kWindowShown) shown = true;
+        if (byte == kReportMoved) deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+    }
+}
+
 void OnFaultSignal(int signal, siginfo_t* info, void* context)
 {
     int saved = errno;
@@ -195,13 +242,12 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context)
             pause();
     }
     Capture(signal, info, context, tid);
+    gCrashSignal = signal;
     char byte = 'c';
     while (write(gToWatcher[1], &byte, 1) < 0 && errno == EINTR)
     {
     }
-    while (read(gFromWatcher[0], &byte, 1) < 0 && errno == EINTR)
-    {
-    }
+    WaitForTheReport();
     EndWithSignal(signal);
     errno = saved;
 }
@@ -226,7 +272,7 @@ void WatcherMain()
         if (got <= 0) return;
         CrashReporter reporter = gReporter.load();
         if (reporter) reporter(gRecord);
-        byte = 'd';
+        byte = kReportDone;
         while (write(gFromWatcher[1], &byte, 1) < 0 && errno == EINTR)
         {
         }
@@ -310,6 +356,62 @@ uint32_t ExceptionCodeForSignal(int signal, int signalCode, uint64_t dataAddress
     default:
         return kExceptionFatalAppExit;
     }
+}
+
+namespace
+{
+
+// From the reporter, during a crash report only.
+bool TellTheFaultingThread(char byte)
+{
+    if (gCrashSignal.load() == 0 || !(tReportThread || gWatcherTid.load() == ThreadId())) return false;
+    while (write(gFromWatcher[1], &byte, 1) < 0 && errno == EINTR)
+    {
+    }
+    return true;
+}
+
+} // namespace
+
+void CrashReportMoved()
+{
+    TellTheFaultingThread(kReportMoved);
+}
+
+void CrashWindowShown()
+{
+    if (TellTheFaultingThread(kWindowShown)) gWindowShown = true;
+}
+
+void CloseCrashedProcess()
+{
+    int signal = gCrashSignal.load();
+    if (signal != 0 && gWindowShown.load()) EndWithSignal(signal);
+}
+
+void SetCrashWindowTimeLimit(uint32_t milliseconds)
+{
+    gWindowTimeLimitMs = milliseconds;
+}
+
+bool WriteCrashText(const char* path, const char* text, size_t size)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool whole = true;
+    while (size > 0)
+    {
+        ssize_t written = write(fd, text, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0)
+        {
+            whole = false;
+            break;
+        }
+        text += written;
+        size -= size_t(written);
+    }
+    return close(fd) == 0 && whole;
 }
 
 int HeldCrashFaults()

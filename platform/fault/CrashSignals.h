@@ -2,6 +2,7 @@
 
 #include "platform/fault/CrashRecord.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The fault signals of the process, turned into crash reports.
@@ -10,6 +11,12 @@
 // record set aside in advance and hands it, through a pipe, to the crash watcher: a thread
 // started at install time that makes the report (the reporter) while the faulting thread
 // waits. When the reporter returns, the process ends with the fault's own signal.
+//
+// The faulting thread may hold locks the report needs (the mixer's, the allocator's): the
+// reporter says when it has taken a step (CrashReportMoved) and when its window shows
+// (CrashWindowShown). When the window has not shown within the time limit of the fault or of
+// the last step, the process ends with the signal at once, keeping whatever the reporter wrote
+// so far. Once the window shows, the faulting thread waits for as long as it stays.
 //
 // - Handled: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, and uncaught C++ exceptions
 //   (a terminate hook raises SIGABRT with the code kExceptionCxx).
@@ -35,6 +42,26 @@ void RestoreCrashHandlers();
 // The report's exception code for a fault signal: its number, its si_code, the address it
 // touched and the stack pointer (a memory fault within 64 KiB of it is a stack overflow).
 uint32_t ExceptionCodeForSignal(int signal, int signalCode, uint64_t dataAddress, uint64_t stackPointer);
+
+// How long the report may go without a step before its window shows.
+constexpr uint32_t kCrashWindowTimeLimitMs = 10000;
+// For tests: another limit, for the crashes from now on.
+void SetCrashWindowTimeLimit(uint32_t milliseconds);
+
+// From the reporter (the watcher or a thread it started), each doing nothing outside a crash
+// report: a step of the report is done (the time limit starts again); the crash window shows
+// (the faulting thread then waits for it without a limit).
+void CrashReportMoved();
+void CrashWindowShown();
+
+// For a close signal: while the crash window shows, the process ends at once with the crash's
+// own signal (nothing else would take the close up); otherwise returns. Async-signal-safe.
+void CloseCrashedProcess();
+
+// Writes text as the whole file at path (created, or cut to nothing first) with system calls
+// alone: no allocation, no lock, safe in a signal handler and on a thread that must not wait
+// for one a crashed thread holds. False when it could not be written whole.
+bool WriteCrashText(const char* path, const char* text, size_t size);
 
 // Faults of other threads held back while a report is being made.
 int HeldCrashFaults();

@@ -1,6 +1,7 @@
 #include "platform/window/Messages.h"
 
 #include "platform/display/Screen.h"
+#include "platform/fault/CrashSignals.h"
 #include "platform/files/AsciiCase.h"
 #include "platform/files/TextEncoding.h"
 #include "platform/system/Clock.h"
@@ -50,6 +51,9 @@ std::atomic<int> gCloseSignals{0};
 
 void OnCloseSignal(int signal)
 {
+    // Over a crash window nothing would take the close up (the crashed thread may hold what a
+    // shutdown needs): the process ends with the crash's own signal, its report written.
+    CloseCrashedProcess();
     if (gCloseSignals.fetch_add(1) > 0)
     {
         // The second one ends the program at once, as if never caught.

@@ -2,8 +2,15 @@
 // say the report on stderr (no display) and end with the fault's signal.
 #include "../ScratchNames.h"
 #include "../app/AppTestSupport.h"
+#include "GatedAllocator.h"
+#include "crash/CrashHandler.h"
+#include "crash/CrashWindowHost.h"
+#include "media/BassMusicInterface.h"
 #include "platform/fault/CrashSignals.h"
 #include "platform/files/Files.h"
+#include "platform/sound/SoundMixer.h"
+#include "platform/window/Messages.h"
+#include "tests/media/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +51,14 @@ __attribute__((noinline, no_sanitize("null"))) void CrashOnTheOtherThread()
     throw std::runtime_error("nobody catches this");
 }
 
+// As a fault in the middle of mixing, or of starting a sound, would.
+__attribute__((noinline, no_sanitize("null"))) void CrashHoldingTheMixerLock()
+{
+    std::lock_guard<std::mutex> lock(platform::SoundMixer::Get().Lock());
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 3;
+}
+
 } // namespace crashtest
 
 namespace
@@ -65,6 +80,47 @@ std::string Read(const std::string& path)
     platform::ReadFile(path, text);
     return text;
 }
+
+// In the child: a report that never ends fails the test with a reason, not at ctest's time-out.
+void EndIfStillRunningAfter(std::chrono::seconds limit)
+{
+    std::thread(
+        [limit]
+        {
+            std::this_thread::sleep_for(limit);
+            std::fputs("the crash report hung\n", stderr);
+            std::_Exit(99);
+        })
+        .detach();
+}
+
+// Crash windows that stay until something else ends the process; the first wait for the
+// user brings a close signal, as a desktop's logout would.
+class WindowsThatStay : public Kavo::CrashWindowHost
+{
+public:
+    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override {}
+    void ShowDetailsWindow(const std::string&, bool) override {}
+    void ShowProgressWindow(const std::string&) override {}
+    void ShowRetryBox(const std::string&, const std::string&) override {}
+    void HideWindow(Window) override {}
+    void SetStatusText(const std::string&) override {}
+    std::string GetUserText() override { return {}; }
+    Event WaitEvent(uint32_t) override
+    {
+        if (!mClosed)
+        {
+            mClosed = true;
+            std::raise(SIGTERM);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Event();
+    }
+    void CloseAll() override {}
+
+private:
+    bool mClosed = false;
+};
 
 class CrashDeathTest : public ::testing::Test
 {
@@ -187,7 +243,8 @@ TEST_F(CrashDeathTest, ASecondFaultWaitsForTheFirstReport)
     EXPECT_EQ(report.find("CrashOnTheOtherThread"), std::string::npos) << report;
 }
 
-// A fault while the report is made ends the process at once with its signal.
+// A fault while the report is made ends the process at once with its signal; what the first
+// fault wrote before it (the plain words) stays.
 TEST_F(CrashDeathTest, AFaultInTheReportEndsTheProcess)
 {
     EXPECT_EXIT(
@@ -198,7 +255,9 @@ TEST_F(CrashDeathTest, AFaultInTheReportEndsTheProcess)
             CrashOpaquely();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_FALSE(platform::PathExists(folder + "crash.txt"));
+    std::string report = Read(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_EQ(report.find("Module: "), std::string::npos) << report;
 }
 
 // The game itself, headless, with -crash: the report names the faulting function, and its
@@ -232,4 +291,66 @@ TEST_F(CrashDeathTest, GameCrashOnPurpose)
         << report;
     EXPECT_NE(report.find(" Kavo::KavoAppBase::HandleCommandLineParam("), std::string::npos) << report;
     EXPECT_NE(report.find("Product: Orlavintide\r\n"), std::string::npos) << report;
+}
+
+// A fault while the mixer's lock is held, music playing: the report silences the music without
+// that lock and is made, written and shown whole.
+TEST_F(CrashDeathTest, AFaultHoldingTheMixerLockIsReportedWhole)
+{
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            EndIfStillRunningAfter(std::chrono::seconds(60));
+            apptest::TestApp app;
+            auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
+            app.mMusicInterface = music;
+            if (!music->LoadMusic(0, soundtest::Write(folder + "song.mod", soundtest::MakeModule(63))))
+                std::_Exit(98);
+            music->PlayMusic(0, 0, true);
+            crashtest::CrashHoldingTheMixerLock();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "Fatal Error!: An unexpected error has occured!");
+    std::string report = Read(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find(" crashtest::CrashHoldingTheMixerLock()+"), std::string::npos) << report;
+    EXPECT_NE(report.find("Product: TestProduct\r\n"), std::string::npos) << report;
+}
+
+// A fault inside an allocation, its lock held: the report's first allocation waits for ever.
+// The plain words written at once stay in crash.txt, and the process ends with the fault's
+// signal once the window has not shown within the limit.
+TEST_F(CrashDeathTest, AFaultInsideTheAllocatorEndsWithinTheLimit)
+{
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(2000);
+            crashtest::FaultInsideAnAllocation();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string report = Read(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nFlags:"), std::string::npos) << report;
+    // What came after the plain words waited at the gate: the report did not get further.
+    EXPECT_EQ(report.find("Module: "), std::string::npos) << report;
+}
+
+// A close signal while the crash window shows ends the process with the fault's signal; the
+// report stays whole.
+TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            EndIfStillRunningAfter(std::chrono::seconds(60));
+            WindowsThatStay windows;
+            Kavo::CrashHandler::SetWindowHost(&windows);
+            platform::CatchCloseSignals();
+            crashtest::CrashByNullWrite();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string report = Read(folder + "crash.txt");
+    EXPECT_NE(report.find(" crashtest::CrashByNullWrite()+"), std::string::npos) << report;
 }

@@ -102,6 +102,48 @@ TEST(CrashReport, WholeTextOfAFaultOutsideEveryModule)
     EXPECT_EQ(title, "Exception at 0000:00000000");
 }
 
+// The first words of a report, written at the fault before anything that may wait: the
+// exception line, the walk's raw addresses (the unwinder's, else the frame pointers') and the
+// registers, in the full report's own lines; cut to the buffer, never past it.
+TEST(CrashReport, PlainReportBeforeAnythingMayWait)
+{
+    const std::string registers =
+        "RAX:0000000000001111 RBX:0000000000002222 RCX:0000000000000003 RDX:0000000000000004\r\n"
+        "RSI:0000000000000005 RDI:0000000000000006 R8:0000000000000008 R9:0000000000000009\r\n"
+        "R10:000000000000000A R11:000000000000000B R12:000000000000000C R13:000000000000000D\r\n"
+        "R14:000000000000000E R15:FFFFFFFFFFFFFFFF\r\n"
+        "RIP:0000000000000010 RSP:00007FFC00001000  RBP:00007FFC00001040\r\n"
+        "CS:0033 SS:002B FS:0000 GS:0000\r\n"
+        "Flags:00010246\r\n";
+    char buffer[4096];
+    platform::CrashRecord record = RecordAt(0x10, platform::kExceptionAccessViolation);
+    size_t length = CrashHandler::MakePlainReport(record, buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(buffer, length),
+              "Exception: Access Violation (code 0xc0000005) at address 0000000000000010 in thread 4BCE\r\n"
+              "\r\n"
+              "0000000000000010  00007FFC00001040\r\n"
+              "\r\n" +
+                  registers);
+
+    record = RecordAt(0xABCDEF0123, platform::kExceptionCxx);
+    record.registers.rip = 0x10;
+    record.unwindFrameCount = 2;
+    record.unwindFrames[0] = {0xABCDEF0123, 0x7FFC00000F00, {}};
+    record.unwindFrames[1] = {0x401234, 0x7FFC00000F80, {}};
+    length = CrashHandler::MakePlainReport(record, buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(buffer, length),
+              "Unknown exception: (code 0xe06d7363) at address 000000ABCDEF0123 in thread 4BCE\r\n"
+              "\r\n"
+              "000000ABCDEF0123  00007FFC00000F00\r\n"
+              "0000000000401234  00007FFC00000F80\r\n"
+              "\r\n" +
+                  registers);
+
+    buffer[20] = '#';
+    EXPECT_EQ(CrashHandler::MakePlainReport(record, buffer, 20), 20u);
+    EXPECT_EQ(std::string(buffer, 21), "Unknown exception: (#");
+}
+
 TEST(CrashReport, ExceptionLines)
 {
     struct Case

@@ -87,12 +87,15 @@ inline std::string Write(const std::string& path, const std::string& data)
     return path;
 }
 
+// The compressed fixtures are made for the sound tests' program alone.
+#ifdef KAVO_SOUND_FIXTURES
 inline std::string ReadFixture(const std::string& name)
 {
     std::string data;
     EXPECT_TRUE(platform::ReadFile(std::string(KAVO_SOUND_FIXTURES) + "/" + name, data)) << name;
     return data;
 }
+#endif
 
 // A fake clock, a headless output and a scratch folder (the per-user data folder too).
 class SoundTest : public ::testing::Test
