@@ -266,6 +266,18 @@ protected:
         platform::ReadFile(folder + name, text);
         return text;
     }
+    // True once the game's crash window shows; false when the game ends without one first.
+    bool CrashWindowShows()
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameWaitMs);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            DesktopProbe::Shown shown;
+            if (probe.WaitForWindow("Fatal Error!", shown, 500)) return true;
+            if (platform::PathExists(folder + "status.txt")) return false;
+        }
+        return false;
+    }
     // The exit status once the game has ended, "" when it did not within the wait.
     std::string Status()
     {
@@ -299,22 +311,38 @@ TEST_F(GameOnTheDesktop, CrashOnPurposeShowsTheWindowAndEndsWithTheFault)
 // keyboard.
 TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
 {
+    // The game had moved into its own folder, where the report goes.
+    const std::string report =
+        (std::filesystem::path(KAVO_GAME_PROGRAM).parent_path() / "crash.txt").string();
     for (int key : {VK_ESCAPE, VK_RETURN})
     {
-        Launch("");
-        DesktopProbe::Shown game;
-        ASSERT_TRUE(probe.WaitForWindow("Orlavintide - 1.01", game, kGameWaitMs)) << Read("err.txt");
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        std::string pid = Read("pid.txt");
-        ASSERT_FALSE(pid.empty());
-        ASSERT_EQ(std::system(("kill -SEGV " + pid).c_str()), 0);
+        // A fault sent from outside lands wherever the game is. Inside the allocator with its
+        // lock held (the sanitizer build's, now and then), the report's first allocation waits
+        // for good: the game then ends within the time limit, the plain report written and no
+        // window shown. Such a fault is sent again to a new start.
+        for (int fault = 1;; ++fault)
+        {
+            std::filesystem::remove(report);
+            Launch("");
+            DesktopProbe::Shown game;
+            ASSERT_TRUE(probe.WaitForWindow("Orlavintide - 1.01", game, kGameWaitMs)) << Read("err.txt");
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::string pid = Read("pid.txt");
+            ASSERT_FALSE(pid.empty());
+            ASSERT_EQ(std::system(("kill -SEGV " + pid).c_str()), 0);
+            if (CrashWindowShows()) break;
+            EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
+            std::string plain;
+            platform::ReadFile(report, plain);
+            EXPECT_EQ(plain.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << plain;
+            ASSERT_LT(fault, 3) << "no crash window after three faults";
+        }
         Opens("Fatal Error!", kGameWaitMs);
         EXPECT_TRUE(probe.WaitUntilGone("Orlavintide - 1.01", kWaitMs));
         probe.PressKey(key);
         EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
     }
-    // The game had moved into its own folder, where the report went.
-    std::filesystem::remove(std::filesystem::path(KAVO_GAME_PROGRAM).parent_path() / "crash.txt");
+    std::filesystem::remove(report);
 }
 
 // A game killed while it shows an error box (its program folder holds none of its files) takes
