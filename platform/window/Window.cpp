@@ -517,10 +517,12 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
                                                : SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData box = {
             kind, GetDesktop().window, utf8Title.c_str(), utf8Text.c_str(), count, buttons, nullptr};
-        // The box shows from a copy of the program, which must not outlive it.
+        // The box shows from a copy of the program, which must not outlive it; a close signal
+        // ends the box as the player's Escape would, and the program goes on to its close.
         MessageBoxChild child;
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
+        if (child.EndedByClose()) return yesNo ? IDNO : okCancel ? IDCANCEL : IDOK;
     }
     // No box can show: the player still learns what happened on the terminal.
     std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());
