@@ -6,6 +6,7 @@
 #include "platform/files/TextEncoding.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SystemClock.h"
+#include "platform/window/MessageBoxChild.h"
 #include "platform/window/SdlDesktop.h"
 
 #include <SDL_syswm.h>
@@ -45,7 +46,8 @@ std::map<std::string, uint32_t> gRegistered;
 uint32_t gNextRegistered = 0xC000;
 uint32_t gLastInput = 0;
 
-// SIGINT and SIGTERM: the handler only notes them; PeekMessage turns a note into a close.
+// SIGINT and SIGTERM: the handler notes them, and PeekMessage turns a note into a close; a
+// message box up waits for no message, so the handler ends it.
 std::atomic<bool> gCloseSignalled{false};
 std::atomic<int> gCloseSignals{0};
 
@@ -65,6 +67,7 @@ void OnCloseSignal(int signal)
         return;
     }
     gCloseSignalled = true;
+    MessageBoxChild::EndForClose();
 }
 
 // Asking SDL for the desktop's events costs a dozen calls to the display server even when

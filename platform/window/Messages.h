@@ -157,8 +157,8 @@ constexpr int HighWord(int64_t value)
 }
 
 // From now on SIGINT and SIGTERM come as a WM_CLOSE of the main window, also when the program
-// was started with them ignored (a script's job in the background is); a second one ends the
-// program at once. InitVideo calls it.
+// was started with them ignored (a script's job in the background is); a message box up then
+// ends as with Escape. A second one ends the program at once. InitVideo calls it.
 void CatchCloseSignals();
 
 // Takes the next message: posted messages and desktop events first in arrival order, then a

@@ -2,7 +2,7 @@
 
 #include "platform/display/Screen.h"
 #include "platform/files/TextEncoding.h"
-#include "platform/system/ForkedChildren.h"
+#include "platform/window/MessageBoxChild.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
 #include "platform/window/SdlDesktop.h"
@@ -135,6 +135,7 @@ bool InitVideo(std::string& error)
     // disposition at the start: SDL's would leave them ignored when they came so.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchCloseSignals();
+    MessageBoxChild::Prepare();
     // A window's own surface is memory the program draws into; left to itself the desktop
     // layer would show it through an OpenGL texture, loading the 3D libraries for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -516,10 +517,12 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
                                                : SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData box = {
             kind, GetDesktop().window, utf8Title.c_str(), utf8Text.c_str(), count, buttons, nullptr};
-        // The box shows from a copy of the program, which must not outlive it.
-        EndForkedChildrenWithProgram();
+        // The box shows from a copy of the program, which must not outlive it; a close signal
+        // ends the box as the player's Escape would, and the program goes on to its close.
+        MessageBoxChild child;
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
+        if (child.EndedByClose()) return yesNo ? IDNO : okCancel ? IDCANCEL : IDOK;
     }
     // No box can show: the player still learns what happened on the terminal.
     std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());

@@ -125,7 +125,8 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-// Blocks until answered. Without a display the box goes to stderr as "title: text" and the
+// Blocks until answered; a close signal (SIGINT, SIGTERM) answers as Escape would: IDNO,
+// IDCANCEL or IDOK. Without a display the box goes to stderr as "title: text" and the
 // first button's answer is returned (IDOK or IDYES), unless an answerer is installed.
 int MessageBox(const std::string& text, const std::string& title, unsigned flags);
 // Installs an answerer that replaces every box (tests); an empty function removes it.

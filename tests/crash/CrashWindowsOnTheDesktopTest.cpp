@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <sstream>
 #include <thread>
 
 using crashtest::LoopbackServer;
@@ -279,13 +280,46 @@ protected:
         return false;
     }
     // The exit status once the game has ended, "" when it did not within the wait.
-    std::string Status()
+    std::string Status(uint32_t waitMs = kGameWaitMs)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGameWaitMs);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (!platform::PathExists(folder + "status.txt") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Read("status.txt");
+    }
+    // Waits up to waitMs for every process of the session to end (an ended one that is not yet
+    // reaped counts as ended).
+    static bool SessionEnds(int session, uint32_t waitMs)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (SessionRuns(session))
+        {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    // True when a running process belongs to the session, as the system lists its processes.
+    static bool SessionRuns(int session)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            // "pid (name) state ppid pgrp session ...": the name may hold spaces and brackets.
+            std::string stat;
+            if (!platform::ReadFile(entry.path().string() + "/stat", stat)) continue;
+            size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(stat.substr(close + 1));
+            std::string state;
+            int parent = 0, group = 0, itsSession = 0;
+            if (fields >> state >> parent >> group >> itsSession && itsSession == session && state != "Z")
+                return true;
+        }
+        return false;
     }
     std::string folder;
 };
@@ -363,6 +397,35 @@ TEST_F(GameOnTheDesktop, AKillDuringAnErrorBoxLeavesTheNextStartFree)
         EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "the box outlived the game";
     }
     std::filesystem::remove_all(nothing);
+}
+
+// A close signal while the game shows an error box (as a desktop's logout sends) ends the box as
+// Escape would, and the game with it; the copy of the game the box showed from goes too.
+TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
+{
+    constexpr uint32_t kCloseWaitMs = 20000;
+    const std::string nothing = ScratchFolder("-nothing");
+    std::filesystem::create_directories(nothing);
+    Launch("-changedir=" + nothing);
+    Opens("FATAL ERROR", kGameWaitMs);
+    ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
+    std::string pid = Read("pid.txt");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+    std::string status = Status(kCloseWaitMs);
+    EXPECT_EQ(status, "0\n") << "the game did not end within " << kCloseWaitMs / 1000
+                             << " s of SIGTERM: " << Read("err.txt");
+    if (status.empty())
+    {
+        // Not left behind for the next test; the box dies with the game.
+        EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
+        Status();
+    }
+    EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "the box outlived the game";
+    // The game leads a session of its own (setsid): what is left of it is the box's copy.
+    EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
+    std::filesystem::remove_all(nothing);
+    std::filesystem::remove_all(folder);
 }
 
 // The game as a screen saver on the desktop: the pointer rests where the window appears, three

@@ -1,4 +1,5 @@
 #include "platform/files/TextEncoding.h"
+#include "platform/system/ForkProbe.h"
 #include "platform/system/Instance.h"
 #include "platform/system/Library.h"
 
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -50,6 +52,31 @@ TEST(InstanceGuard, LockEndsWithTheFirstInstance)
     EXPECT_TRUE(next.Acquire());
     platform::InstanceGuard nobodyListens("NobodyMutex", folder);
     EXPECT_FALSE(nobodyListens.NotifyFirst());
+}
+
+// A copy of the program forked while the guard is held (a message box shows from one) leaves
+// the lock and the socket to the program: once the program's guard has ended, the next start is
+// the first, and is knocked at, while the copy still runs.
+TEST(InstanceGuard, AForkedCopyKeepsNeitherLockNorSocket)
+{
+    constexpr uint32_t kWaitMs = 10000;
+    std::string folder = std::filesystem::current_path().string();
+    auto first = std::make_unique<platform::InstanceGuard>("GuardForkMutex", folder);
+    ASSERT_TRUE(first->Acquire());
+    std::string lockPath = first->LockPath();
+    platform::ForkProbe copy;
+    ASSERT_EQ(copy.DeathSignal(kWaitMs), 0) << "the copy did not start";
+    first.reset();
+    {
+        platform::InstanceGuard next("GuardForkMutex", folder);
+        EXPECT_TRUE(next.Acquire());
+        platform::InstanceGuard knocking("GuardForkMutex", folder);
+        EXPECT_TRUE(knocking.NotifyFirst());
+        EXPECT_TRUE(next.PollNotification());
+        EXPECT_TRUE(copy.Running());
+    }
+    EXPECT_EQ(copy.Finish(kWaitMs), 0);
+    std::filesystem::remove(lockPath);
 }
 
 TEST(Codepage, ConvertsBothWays)
