@@ -532,7 +532,7 @@ public:
     bool mAltDown = false;
     bool mCustomCursorsEnabled = false;
     bool mSysCursor = true;
-    int mCursorNum = CURSOR_ARROW;
+    int mCursorNum = kCursorArrow;
     platform::CursorHandle mHandCursor = nullptr;
     platform::CursorHandle mDraggingCursor = nullptr;
     bool mCrashed = false;

@@ -619,7 +619,7 @@ void KavoAppBase::UpdateCursor()
     }
     MemoryImage* image = (mCursorNum >= 0 && mCursorNum < kCursorCount) ? mCursorImages[mCursorNum] : nullptr;
     const bool playing = mPlayingDemo && !mPlaybackDialogShown;
-    if (image && (playing || mCustomCursorsEnabled || mCursorNum == CURSOR_SOFTWARE))
+    if (image && (playing || mCustomCursorsEnabled || mCursorNum == kCursorSoftware))
     {
         if (mDDInterface->SetCursorImage(image)) mForceDraw = true;
         platform::SetCursor(playing ? GetSystemCursor(SystemCursor::No) : nullptr);
@@ -635,38 +635,38 @@ void KavoAppBase::UpdateCursor()
     {
         switch (mCursorNum)
         {
-        case CURSOR_HAND:
+        case kCursorHand:
             cursor = mHandCursor;
             break;
-        case CURSOR_DRAG:
+        case kCursorDrag:
             cursor = mDraggingCursor;
             break;
-        case CURSOR_IBEAM:
+        case kCursorIBeam:
             cursor = GetSystemCursor(SystemCursor::IBeam);
             break;
-        case CURSOR_NO:
+        case kCursorNo:
             cursor = GetSystemCursor(SystemCursor::No);
             break;
-        case CURSOR_SIZE_ALL:
+        case kCursorSizeAll:
             cursor = GetSystemCursor(SystemCursor::SizeAll);
             break;
-        case CURSOR_SIZE_NESW:
+        case kCursorSizeNESW:
             cursor = GetSystemCursor(SystemCursor::SizeNESW);
             break;
-        case CURSOR_SIZE_NS:
+        case kCursorSizeNS:
             cursor = GetSystemCursor(SystemCursor::SizeNS);
             break;
-        case CURSOR_SIZE_NWSE:
+        case kCursorSizeNWSE:
             cursor = GetSystemCursor(SystemCursor::SizeNWSE);
             break;
-        case CURSOR_SIZE_WE:
+        case kCursorSizeWE:
             cursor = GetSystemCursor(SystemCursor::SizeWE);
             break;
-        case CURSOR_WAIT:
+        case kCursorWait:
             cursor = GetSystemCursor(SystemCursor::Wait);
             break;
-        case CURSOR_NONE:
-        case CURSOR_SOFTWARE:
+        case kCursorNone:
+        case kCursorSoftware:
             cursor = nullptr;
             break;
         default:

@@ -197,7 +197,7 @@ int KavoAppBase::RunPlaybackDialog(PlaybackDialog& dialog)
 
     const int playbackCursor = mCursorNum;
     mPlaybackDialogShown = true;
-    SetCursor(CURSOR_ARROW);
+    SetCursor(kCursorArrow);
     manager.MarkAllDirty();
     while (!mShutdown && dialog.GetResult() == Dialog::kNoResult)
     {

@@ -200,7 +200,7 @@ void KavoAppBase::Initialize()
     mMusicInterface = CreateMusicInterface(mInvisHWnd);
     SetMusicVolume(mMusicVolume);
 
-    if (mScreensaverMode) SetCursor(CURSOR_NONE);
+    if (mScreensaverMode) SetCursor(kCursorNone);
 
     InitCompletedHook();
     mInitialized = true;

@@ -60,7 +60,18 @@ ImageFont::ImageFont(const ImageFont& other)
       activeLayersValid(other.activeLayersValid), scale(other.scale)
 {
     fontData->Ref();
-    if (activeLayersValid) activeLayers = other.activeLayers;
+    if (!activeLayersValid) return;
+    activeLayers = other.activeLayers;
+    // An owned image is copied pixel for pixel with its stamp, a shared one is the same image:
+    // the inked parts found in the other font's image hold for the copy's.
+    layerPixels = other.layerPixels;
+    for (size_t l = 0; l < layerPixels.size(); ++l)
+    {
+        if (l < activeLayers.size() && layerPixels[l].image == other.activeLayers[l].scaledImage)
+            layerPixels[l].image = activeLayers[l].scaledImage;
+        else
+            layerPixels[l] = LayerPixels();
+    }
 }
 
 ImageFont::~ImageFont()
@@ -215,6 +226,7 @@ const ImageFont::LayerPixels* ImageFont::PixelsOf(size_t layer)
                 }
         pixels.inked[size_t(c)] =
             right > left ? Rect(left, top, right - left, bottom - top) : Rect(glyph.mX, glyph.mY, 0, 0);
+        inkScannedPixelCount += uint64_t(std::max(glyph.mWidth, 0)) * uint64_t(std::max(glyph.mHeight, 0));
     }
     return &pixels;
 }

@@ -38,14 +38,16 @@ public:
     bool activeLayersValid = false;
     std::vector<ActiveFontLayer> activeLayers;
     double scale = 1.0;
-    uint64_t tintedPixelCount = 0; // pixels the tint cache has tinted so far: its work
+    uint64_t tintedPixelCount = 0;     // pixels the tint cache has tinted so far: its work
+    uint64_t inkScannedPixelCount = 0; // pixels read so far to find the glyphs' inked parts
 
     // Loads the description (through the archive); a description that fails leaves a font that
     // measures 0 and draws nothing.
     ImageFont(FontHost* app, const std::string& fontDescFileName);
     // The older form: glyphs side by side in the image (not owned) and a widths file.
     ImageFont(MemoryImage* fontImage, const std::string& widthsFileName);
-    // Shares the description; owned scaled images are copied.
+    // Shares the description; owned scaled images are copied, and the glyphs' inked parts the
+    // other font has found go with them, so that the copy does not read its pictures again.
     ImageFont(const ImageFont& other);
     ImageFont& operator=(const ImageFont&) = delete;
     ~ImageFont() override;

@@ -259,7 +259,7 @@ void Dialog::MouseDown(int x, int y, int button, int clickCount)
 {
     Widget::MouseDown(x, y, button, clickCount);
     if (clickCount != 1) return;
-    SetAppCursor(CURSOR_DRAG);
+    SetAppCursor(kCursorDrag);
     mDragging = true;
     mDragMouseX = x;
     mDragMouseY = y;
@@ -269,7 +269,7 @@ void Dialog::MouseUp(int x, int y, int button, int clickCount)
 {
     Widget::MouseUp(x, y, button, clickCount);
     if (!mDragging) return;
-    SetAppCursor(CURSOR_ARROW);
+    SetAppCursor(kCursorArrow);
     mDragging = false;
 }
 

@@ -502,13 +502,13 @@ void EditWidget::KeyDown(int keyCode)
 void EditWidget::MouseEnter()
 {
     Widget::MouseEnter();
-    SetAppCursor(CURSOR_IBEAM);
+    SetAppCursor(kCursorIBeam);
 }
 
 void EditWidget::MouseLeave()
 {
     Widget::MouseLeave();
-    SetAppCursor(CURSOR_ARROW);
+    SetAppCursor(kCursorArrow);
 }
 
 void EditWidget::MouseDown(int x, int y, int button, int clickCount)

@@ -326,7 +326,7 @@ void ListWidget::MouseMove(int x, int y)
 
     WidgetRef<ListWidget> self(this);
     SetChainHilite(line);
-    if (self) SetAppCursor(mHiliteIdx != -1 && mHandOnHilite ? CURSOR_HAND : CURSOR_ARROW);
+    if (self) SetAppCursor(mHiliteIdx != -1 && mHandOnHilite ? kCursorHand : kCursorArrow);
 }
 
 void ListWidget::MouseLeave()
@@ -334,7 +334,7 @@ void ListWidget::MouseLeave()
     Widget::MouseLeave();
     WidgetRef<ListWidget> self(this);
     SetChainHilite(-1);
-    if (self) SetAppCursor(CURSOR_ARROW);
+    if (self) SetAppCursor(kCursorArrow);
 }
 
 void ListWidget::MouseDown(int x, int y, int button, int clickCount)

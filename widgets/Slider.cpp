@@ -98,7 +98,7 @@ void Slider::Draw(Graphics* g)
 void Slider::MouseMove(int x, int y)
 {
     Widget::MouseMove(x, y);
-    SetAppCursor(OnThumb(x, y) ? CURSOR_DRAG : CURSOR_ARROW);
+    SetAppCursor(OnThumb(x, y) ? kCursorDrag : kCursorArrow);
 }
 
 void Slider::MouseDown(int x, int y, int clickCount)
@@ -106,7 +106,7 @@ void Slider::MouseDown(int x, int y, int clickCount)
     Widget::MouseDown(x, y, clickCount);
     if (OnThumb(x, y))
     {
-        SetAppCursor(CURSOR_DRAG);
+        SetAppCursor(kCursorDrag);
         mDragging = true;
         int start = ThumbStart();
         mDragOffsetX = mHorizontal ? x - start : x;
@@ -123,7 +123,7 @@ void Slider::MouseUp(int x, int y)
 {
     Widget::MouseUp(x, y);
     mDragging = false;
-    SetAppCursor(CURSOR_ARROW);
+    SetAppCursor(kCursorArrow);
     if (mListener != nullptr) mListener->SliderVal(mId, mValue);
 }
 
@@ -145,7 +145,7 @@ void Slider::MouseDrag(int x, int y)
 void Slider::MouseLeave()
 {
     Widget::MouseLeave();
-    if (!mDragging) SetAppCursor(CURSOR_ARROW);
+    if (!mDragging) SetAppCursor(kCursorArrow);
 }
 
 } // namespace Kavo

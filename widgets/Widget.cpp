@@ -98,7 +98,7 @@ void Widget::SetDisabled(bool disabled)
 
 void Widget::ShowFinger(bool on)
 {
-    if (mManager != nullptr) SetAppCursor(on ? CURSOR_HAND : CURSOR_ARROW);
+    if (mManager != nullptr) SetAppCursor(on ? kCursorHand : kCursorArrow);
 }
 
 void Widget::Resize(const Rect& rect)

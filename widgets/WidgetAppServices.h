@@ -12,22 +12,21 @@ class Image;
 // The application's cursors, by the numbers SetCursor takes.
 enum CursorNumber
 {
-    CURSOR_ARROW = 0,
-    CURSOR_HAND = 1,
-    CURSOR_DRAG = 2,
-    CURSOR_IBEAM = 3,     // over text that can be edited
-    CURSOR_NO = 4,        // a circle struck through
-    CURSOR_SIZE_ALL = 5,  // arrows to four sides
-    CURSOR_SIZE_NESW = 6, // an arrow from bottom left to top right
-    CURSOR_SIZE_NS = 7,
-    CURSOR_SIZE_NWSE = 8,
-    CURSOR_SIZE_WE = 9,
-    CURSOR_WAIT = 10,
-    CURSOR_NONE = 11,     // no cursor shown
-    CURSOR_SOFTWARE = 12, // drawn by the program from its cursor image, whatever custom cursors are set to
+    kCursorArrow = 0,
+    kCursorHand = 1,
+    kCursorDrag = 2,
+    kCursorIBeam = 3,    // over text that can be edited
+    kCursorNo = 4,       // a circle struck through
+    kCursorSizeAll = 5,  // arrows to four sides
+    kCursorSizeNESW = 6, // an arrow from bottom left to top right
+    kCursorSizeNS = 7,
+    kCursorSizeNWSE = 8,
+    kCursorSizeWE = 9,
+    kCursorWait = 10,
+    kCursorNone = 11,     // no cursor shown
+    kCursorSoftware = 12, // drawn by the program from its cursor image, whatever custom cursors are set to
+    kCursorCount,         // how many there are: the application keeps an image for each
 };
-// How many cursor numbers there are: the application keeps an image for each.
-constexpr int kCursorCount = 13;
 
 // What the widget toolkit asks of the application object. The application object implements it
 // and makes itself current; tests use a fake. Every operation runs on the main thread.

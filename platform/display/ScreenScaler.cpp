@@ -11,9 +11,6 @@ namespace platform
 namespace
 {
 
-// Rows of this many destination pixels and more are written past the caches.
-constexpr int kWidePast = 256;
-
 // Two source pixels of one destination column blended across: each channel times its weight,
 // in 1/256ths (at most 255 x 256, so it fits 16 bits).
 inline void HorizontalPixel(uint32_t a, uint32_t b, int weight, uint16_t* out)
@@ -165,11 +162,9 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
         return held[slot];
     };
 
-    // Wide rows are written past the caches (they go to the window's picture, which the desktop
-    // reads, not this program): a block of four pixels once the row has reached a 16-byte
-    // boundary, the pixels before it and after the last block one at a time. Narrow ones, a
-    // star's or the pointer's, are written as they are, in blocks wherever they begin.
-    const bool past = width >= kWidePast;
+    // Each row in blocks of four pixels from its first, the pixels after the last block one at a
+    // time. The rows are written through the caches: on a 16-bit desktop they go to a scratch
+    // buffer that is converted for the window at once.
     const __m128i round = _mm_set1_epi16(128);
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     for (int dy = dest.top; dy < dest.bottom; ++dy)
@@ -185,16 +180,8 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
                 o[i + c] = VerticalChannel(top[i + c], bottom[i + c], t.weight);
             o[i + 3] = 0xFF;
         };
-        auto store = [&](int at, __m128i v)
-        {
-            if (past)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(o + at), v);
-            else
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), v);
-        };
+        auto store = [&](int at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(o + at), v); };
         int i = 0;
-        for (; past && i < n && (reinterpret_cast<uintptr_t>(o + i) & 15) != 0; i += 4)
-            pixel(i);
         if (t.weight == 0)
         {
             for (; i + 16 <= n; i += 16)
@@ -226,8 +213,6 @@ void ScreenScaler::Scale(const SurfaceRect& dest, const SourceRow& source, uint8
         for (; i < n; i += 4)
             pixel(i);
     }
-    // The rows written past the caches are in memory before anyone is told of them.
-    if (past) _mm_sfence();
 }
 
 void ScreenScaler::ScaleReference(const SurfaceRect& dest, const SourceRow& source, uint8_t* out,

@@ -295,8 +295,7 @@ public:
         if (code == 0) return SDL_GetKeyboardState(nullptr)[scancode] != 0;
         return (mKeymap[code / 8] >> (code % 8)) & 1;
     }
-    // Whether the X server said it.
-    bool Known() const { return mDisplay != nullptr; }
+    bool ReadFromXServer() const { return mDisplay != nullptr; }
 
 private:
     Display* mDisplay = nullptr;
@@ -478,7 +477,7 @@ void Translate(const SDL_Event& e)
             {
                 if (!d.keysDown[vk]) continue;
                 d.keysDown[vk] = held.IsDown(d.keyScancodes[vk]);
-                d.keysUntracked[vk] = d.keysDown[vk] && held.Known();
+                d.keysUntracked[vk] = d.keysDown[vk] && held.ReadFromXServer();
             }
             d.keyModifiers = uint16_t(SDL_GetModState());
             Queue(WM_ACTIVATEAPP, 1, 0);

@@ -300,6 +300,52 @@ TEST_F(ImageFontTest, ScaledLayersGetTheirOwnStrip)
               std::vector<uint32_t>(target.GetBits(), target.GetBits() + 12 * 10));
 }
 
+// A copy (as a new dialog makes of its fonts) carries the glyphs' inked parts its font found: it
+// reads none of its pictures to find them again, and draws what its font draws, after its font is
+// gone too. A copy made before its font drew finds them itself, as its font did. At size 10 the
+// two layers Main and Shadow share the strip's glyphs (12 x 4 pixels each); at size 20 the Large
+// layer alone draws from a strip of its own, twice the size (24 x 8).
+TEST_F(ImageFontTest, ACopyKeepsTheInkedPartsItsFontFound)
+{
+    const struct
+    {
+        int pointSize;
+        uint64_t scanned;
+    } cases[] = {{10, 2 * 12 * 4}, {20, 24 * 8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pointSize);
+        auto drawn = [](ImageFont& font)
+        {
+            MemoryImage target;
+            target.Create(40, 12);
+            Graphics g(&target);
+            font.DrawString(&g, 1, 9, "AVBa.", Color(250, 40, 90), g.clipRect);
+            font.DrawString(&g, 2, 11, "aB\xE9", Color::White, g.clipRect);
+            return std::vector<uint32_t>(target.GetBits(), target.GetBits() + 40 * 12);
+        };
+        auto font = std::make_unique<ImageFont>(&host, path);
+        font->SetPointSize(c.pointSize);
+        font->Prepare();
+        ImageFont earlyCopy(*font);
+        const std::vector<uint32_t> expected = drawn(*font);
+        EXPECT_EQ(font->inkScannedPixelCount, c.scanned);
+        EXPECT_NE(expected, std::vector<uint32_t>(40 * 12, 0u));
+
+        ImageFont copy(*font);
+        std::unique_ptr<Font> duplicate(font->Duplicate());
+        font.reset();
+        EXPECT_EQ(drawn(copy), expected);
+        EXPECT_EQ(copy.inkScannedPixelCount, 0u);
+        auto& duplicated = static_cast<ImageFont&>(*duplicate);
+        EXPECT_EQ(drawn(duplicated), expected);
+        EXPECT_EQ(duplicated.inkScannedPixelCount, 0u);
+
+        EXPECT_EQ(drawn(earlyCopy), expected);
+        EXPECT_EQ(earlyCopy.inkScannedPixelCount, c.scanned);
+    }
+}
+
 TEST_F(ImageFontTest, LongStringsStopWhereThePoolRunsOut)
 {
     ImageFont font(&host, path);

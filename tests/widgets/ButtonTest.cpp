@@ -101,7 +101,7 @@ TEST(Button, AListenerThatDeletesItsOwnButton)
         EXPECT_TRUE(screen.mManager.mChildren.empty());
         EXPECT_EQ(screen.mManager.mDownWidget, nullptr);
         EXPECT_EQ(screen.mManager.mOverWidget, nullptr);
-        EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW); // the hand went with the button
+        EXPECT_EQ(screen.mApp.mCursor, kCursorArrow); // the hand went with the button
     }
 }
 

@@ -143,14 +143,14 @@ TEST(Dialog, DraggingStopsAtTheScreenEdge)
 
     screen.mManager.MousePosition(150, 110);
     screen.mManager.MouseDown(150, 110, 1);
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_DRAG);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorDrag);
     screen.mManager.MousePosition(80, 120);
     EXPECT_EQ(dialog->GetRect(), Rect(30, 110, 200, 100));
     screen.mManager.MousePosition(-500, 120);
     EXPECT_EQ(dialog->GetRect(), Rect(-8, 110, 200, 100));
     EXPECT_EQ(dialog->mYesButton->mX, -8 + 24); // the button moves with it
     screen.mManager.MouseUp(-500, 120, 1);
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
     EXPECT_FALSE(dialog->mDragging);
 }
 

@@ -194,7 +194,7 @@ TEST(EditWidget, MouseSelection)
     m.MouseUp(30, 10, 2);
     EXPECT_EQ(field.mEdit.mHilitePos, 4);
     EXPECT_EQ(field.mEdit.mCursorPos, 7);
-    EXPECT_EQ(field.mScreen.mApp.mCursor, CURSOR_IBEAM); // the text beam over the field
+    EXPECT_EQ(field.mScreen.mApp.mCursor, kCursorIBeam); // the text beam over the field
 
     // Dragging from before the first letter selects up to the point.
     m.MouseDown(5, 10, 1);
@@ -243,10 +243,10 @@ TEST(EditWidget, DeletedWhileFocusedUnderTheMouse)
     edit->Resize(0, 0, 100, 20);
     screen.mManager.AddWidget(edit);
     screen.Click(10, 10);
-    ASSERT_EQ(screen.mApp.mCursor, CURSOR_IBEAM);
+    ASSERT_EQ(screen.mApp.mCursor, kCursorIBeam);
 
     delete edit;
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
     EXPECT_EQ(screen.mApp.mLog.back(), "HideCaret");
 }
 

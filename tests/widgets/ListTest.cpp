@@ -135,12 +135,12 @@ TEST(List, HighlightAndClicks)
     screen.mManager.AddWidget(&table.mScores);
 
     screen.mManager.MousePosition(10, 3); // above the first row: still line 0
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_HAND);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorHand);
     screen.mManager.MousePosition(10, 30);
     screen.mManager.MouseDown(10, 30, 2);
     screen.mManager.MouseUp(10, 30, 2);
     screen.mManager.MousePosition(10, 90); // past the last line
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
     screen.mManager.MousePosition(300, 90);
     EXPECT_EQ(table.mListener.mLog, (Log{"Hilite 1 -1>0", "Hilite 2 -1>0", "Hilite 1 0>1", "Hilite 2 0>1",
                                          "Clicked 1 1 2", "Hilite 1 1>-1", "Hilite 2 1>-1"}));

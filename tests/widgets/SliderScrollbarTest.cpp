@@ -205,11 +205,11 @@ TEST(Slider, ClickDragAndRelease)
 
     listener.mLog.clear();
     screen.mManager.MouseDown(30, 5, 1); // on the thumb (25 to 45): a drag
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_DRAG);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorDrag);
     screen.mManager.MousePosition(55, 5);
     screen.mManager.MousePosition(500, 5); // clamped to 1
     screen.mManager.MouseUp(500, 5, 1);
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
     EXPECT_EQ(listener.mLog, (Log{"6 0.5", "6 1", "6 1"}));
 }
 
@@ -243,10 +243,10 @@ TEST(Slider, DeletedWhileDragging)
     screen.mManager.AddWidget(slider);
     screen.mManager.MousePosition(5, 5);
     screen.mManager.MouseDown(5, 5, 1);
-    ASSERT_EQ(screen.mApp.mCursor, CURSOR_DRAG);
+    ASSERT_EQ(screen.mApp.mCursor, kCursorDrag);
 
     delete slider;
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
 }
 
 TEST(Slider, DrawsTrackInThreePiecesAndTheThumb)

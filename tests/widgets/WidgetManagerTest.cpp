@@ -285,10 +285,10 @@ TEST(WidgetManager, HoverEnterAndLeave)
     screen.mManager.MousePosition(10, 10);
     screen.mManager.MousePosition(10, 10); // unchanged: nothing
     screen.mManager.MousePosition(110, 120);
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_HAND); // the hand over a hand-cursor widget
+    EXPECT_EQ(screen.mApp.mCursor, kCursorHand); // the hand over a hand-cursor widget
     screen.mManager.MousePosition(111, 120);
     screen.mManager.MouseExit(111, 120);
-    EXPECT_EQ(screen.mApp.mCursor, CURSOR_ARROW);
+    EXPECT_EQ(screen.mApp.mCursor, kCursorArrow);
     EXPECT_EQ(screen.Take(), (Log{"back Enter", "back Move 10,10", "back Leave", "box Enter",
                                   "box Move 10,20", "box Move 11,20", "box Leave"}));
     EXPECT_FALSE(box.mIsOver);
