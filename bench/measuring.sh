@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# What the measuring scripts share (bench/frames/measure.sh sources it): the order two builds
-# take in a run, the check that a build holds the game's data, and the list of what a run could
-# not measure, which fails the run at its end.
+# What the measuring scripts (bench/game/measure.sh, bench/frames/measure.sh) share; they source
+# it. The order two builds take in a run, the check that a build holds the game's data, and the
+# list of what a run could not measure, which fails the run at its end.
 
 # The builds' numbers (0, 1) in the order run $1 takes them, of $2 builds: with two, the first
 # build first in odd runs and the second first in even ones, so that neither is always the one

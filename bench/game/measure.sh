@@ -12,11 +12,13 @@
 # look: one run, 5 s on each case instead of 10 (KAVO_MEASURE_SECONDS still rules), e.g.
 # `bench/game/measure.sh -q -s window -p board` or `bench/game/measure.sh -q -s window -p dialog`.
 #
-# Two build folders compare their games in pairs, e.g. `bench/game/measure.sh -n 3 -s window,still
-# -a build-before build-after`: in every run and setting the first build's game (A) and right
-# after it the second's (B), the preset player's and then the new player's, so that both meet the
-# same moments of a busy machine (the floor, the first build's program, and the peers run once a
-# run). Each game cell then reads "A / B (B/A, low-high)": the median of each build, the ratio of
+# Two build folders compare their games in pairs, e.g. `bench/game/measure.sh -n 4 -s window,still
+# -a build-before build-after`: in every run and setting one build's game and right after it the
+# other's, the preset player's and then the new player's, so that both meet the same moments of a
+# busy machine; the first build (A) goes first in odd runs and the second (B) in even ones, so
+# that neither is always the one that meets the machine as the other left it (an even number of
+# runs puts each first as often). The floor (the first build's program) and the peers run once a
+# run. Each game cell then reads "A / B (B/A, low-high)": the median of each build, the ratio of
 # the medians and the range of each run's pair, B over A of that run. Their screenshots, logs and
 # chains go to A/ and B/ under the first build's measure-game/; results.txt ends each game's line
 # with its build. A gain is claimed from such pairs, not from two runs apart.
@@ -141,9 +143,11 @@ for setting in ${settings//,/ }; do
 done
 shift $((OPTIND - 1))
 [ $# -le 2 ] || { echo "measure: one build folder, or two to compare" >&2; exit 2; }
+# shellcheck source=bench/measuring.sh
+. "$(dirname "$0")/../measuring.sh"
 
-# The builds whose games are measured: one, or two in pairs (A then B in every run and setting),
-# each with its label (none alone) and its folder of screenshots and logs.
+# The builds whose games are measured: one, or two in pairs (A then B in odd runs, B then A in
+# even ones), each with its label (none alone) and its folder of screenshots and logs.
 builds=()
 for given in "${@:-build/default}"; do builds+=("$(realpath "$given")"); done
 build=${builds[0]}
@@ -633,11 +637,12 @@ for run in $(seq "$runs"); do
                 tee -a "$results" <"$scratch/lines" >&2
             done
             ;;
-        *) # each build's game in turn (A B), so that both meet the same moments of the machine
+        *) # each build's game in turn (A B in odd runs, B A in even ones), so that both meet the
+            # same moments of the machine and neither always meets it after the other
             for who in "" new; do
                 sequence=$presetRun
                 if [ -n "$who" ]; then sequence=$newPlayerRun; fi
-                for b in "${!builds[@]}"; do
+                for b in $(buildOrder "$run" ${#builds[@]}); do
                     runGame "$setting" "$sequence" "$who" "$b" >"$scratch/lines"
                     tee -a "$results" <"$scratch/lines" >&2
                 done
@@ -718,7 +723,7 @@ function pairCell(key) { # the still screens: processor time; peak resident
 }
 END {
     label[1] = "A"; label[2] = "B"
-    if (paired) printf "\nTwo builds in pairs, in every run A then B:\nA %s\nB %s\n", buildA, buildB
+    if (paired) printf "\nTwo builds in pairs, A then B in odd runs and B then A in even ones:\nA %s\nB %s\n", buildA, buildB
     names["window"] = "800 x 600 window, software road"; names["3d"] = "window, 3D road"
     names["full"] = "full screen, software road"; names["still"] = "window, software road, stars off"
     split("title menu board", screens, " ")

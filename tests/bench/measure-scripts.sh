@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The measuring script of the frame journeys (bench/frames/measure.sh) runs on build folders of
+# The measuring scripts (bench/game/measure.sh, bench/frames/measure.sh) run on build folders of
 # stand-ins: programs that note which build they belong to and measure nothing real, so that what
-# is checked is the script's own work, not the machine's speed.
+# is checked is the scripts' own work, not the machine's speed.
 #
 #   measure-scripts.sh <case>
 #
@@ -12,9 +12,11 @@
 #                       and the archive, and runs nothing
 #   frames-nothing      a journey that measured no frame (the program's own error, a crash, an
 #                       exit without a journey): the script fails naming the build and the reason
+#   game-order          two builds, two runs: the games go A B in the first run and B A in the
+#                       second, and the summary says so
 #
-# Needs xvfb-run (scripts/install-deps.sh); the scratch folder is made in the working folder and
-# removed.
+# Needs xvfb-run, xdotool and ImageMagick (scripts/install-deps.sh); the scratch folder is made in
+# the working folder and removed.
 set -uo pipefail
 
 case_name=${1:?case}
@@ -27,7 +29,9 @@ record=$scratch/record # the stand-ins append their build's name, one line a sta
 export KAVO_STAND_IN_RECORD=$record
 : >"$record"
 
-command -v xvfb-run >/dev/null || { echo "measure-scripts: xvfb-run is missing (scripts/install-deps.sh installs it)"; exit 1; }
+for tool in xvfb-run xdotool import compare display; do
+    command -v "$tool" >/dev/null || { echo "measure-scripts: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
 
 fail() {
     echo "measure-scripts ($case_name): $*"
@@ -72,7 +76,25 @@ EOF
     chmod +x "$program"
 }
 
+# The game: notes its build, says which road its display took and shows a window named as the
+# game's until it is ended.
+standInGame() {
+    local program=$scratch/$1/game/orlavintide
+    cat >"$program" <<EOF
+#!/usr/bin/env bash
+echo $1 >>"\$KAVO_STAND_IN_RECORD"
+echo "Display: drawing through surfaces, shown through the window's surface, 800 x 600 in a window" >&2
+exec display -title "Orlavintide stand-in" -size 800x600 xc:gray
+EOF
+    chmod +x "$program"
+}
+
 frames() { "$source_dir/bench/frames/measure.sh" -n "$1" -j chain -s window "${@:2}" </dev/null >"$scratch/out" 2>"$scratch/err"; }
+# The game's script, quickly: no load or settle time, a second a case.
+game() {
+    KAVO_LOAD_SECONDS=0 KAVO_SETTLE_SECONDS=0 KAVO_MEASURE_SECONDS=1 \
+        "$source_dir/bench/game/measure.sh" -n "$1" -s window -p title "${@:2}" </dev/null >"$scratch/out" 2>"$scratch/err"
+}
 
 case $case_name in
 frames-order)
@@ -112,6 +134,13 @@ CASES
     frames 1 "$scratch/A" "$scratch/B" && fail "the script succeeded with build B's journey unmeasured"
     holds "$scratch/out" "| chain | window | whole journey | A | 20.5 | 5.0 | 3.0 | 1 | 0 | 0 |"
     holds "$scratch/err" "run 1, chain, window, build B ($scratch/B): no frame measured"
+    ;;
+game-order)
+    standInBuild A && standInGame A
+    standInBuild B && standInGame B
+    game 2 "$scratch/A" "$scratch/B" || { cat "$scratch/err"; fail "the script failed"; }
+    startedInOrder "A B B A"
+    holds "$scratch/out" "Two builds in pairs, A then B in odd runs and B then A in even ones"
     ;;
 *)
     fail "no such case"
