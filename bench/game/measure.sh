@@ -69,6 +69,14 @@
 # the one before. With several runs each cell is the median (and the range of the runs); a cell
 # that could not be measured says why.
 #
+# A build without the game's data (game/main.pak, the target main_pak) stops the script before
+# it runs anything: the game would show its error and wait. A case of a build's game or of the
+# floor that measured nothing (no window, the program ended, the wrong road, a screen that did
+# not change) is named at the end with the reason, and the script then fails (status 1) after
+# its tables; a peer that is not installed or showed no window only says so in its cells. A
+# program that has not ended 10 s after it was asked to (a game held by a message box) is killed
+# with the processes it started.
+#
 # Settings of the table (-s takes a comma-separated list of their names; default all):
 #   window   800 x 600 window, software road (surfaces), stars on
 #   3d       the same on the 3D road
@@ -143,6 +151,7 @@ for setting in ${settings//,/ }; do
 done
 shift $((OPTIND - 1))
 [ $# -le 2 ] || { echo "measure: one build folder, or two to compare" >&2; exit 2; }
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure: -n takes a number of runs, 1 or more" >&2; exit 2; }
 # shellcheck source=bench/measuring.sh
 . "$(dirname "$0")/../measuring.sh"
 
@@ -173,6 +182,7 @@ done
 for file in "${builds[@]/%//game/orlavintide}" "${builds[@]/%//tools/kavoreg}" "$floor"; do
     [ -x "$file" ] || { echo "measure: $file is missing: build orlavintide, kavoreg and kavo_static_picture" >&2; exit 1; }
 done
+for given in "${builds[@]}"; do needArchive "$given"; done
 
 # Run again inside a virtual display of 1280 x 1024.
 if [ -z "${KAVO_MEASURE_DISPLAY:-}" ]; then
@@ -188,6 +198,7 @@ drivers=$out/drivers.txt
 : >"$results"
 : >"$drivers"
 scratch=$(mktemp -d)
+unmeasuredList=$scratch/unmeasured
 pid=
 driver=
 trap '[ -n "$driver" ] && kill "$driver" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -220,10 +231,22 @@ cputime() {
 }
 ticksPerSecond=$(getconf CLK_TCK)
 peakKb() { awk '/^VmHWM:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
-# Ends the process being measured.
+# Ends the process being measured: asked to (TERM), then, if it has not ended within 10 s (a
+# game waiting for the answer to a message box), killed with the processes it started.
 stop() {
+    local started
+    started=$(family "$pid")
     # The program may have ended by itself (a peer that found no display): not a failure of the run.
     kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        log "$pid had not ended 10 s after TERM: killed, with the processes it started"
+        # shellcheck disable=SC2086 # the processes' numbers
+        kill -KILL $started 2>/dev/null || true
+    fi
     wait "$pid" 2>/dev/null || true
     pid=
 }
@@ -796,3 +819,22 @@ if [ ${#builds[@]} = 2 ]; then
 else
     echo "screenshots and logs: $out (drivers: $drivers)"
 fi
+
+# What the builds' games and the floor could not measure, and why; the peers' cells say theirs.
+while read -r name run case figure label; do
+    [[ $figure == *:* || " $allPeers " == *" $name "* ]] && continue
+    case $figure in
+    no-window) why="no window showed" ;;
+    exited) why="the program had ended by the end of the measured window" ;;
+    wrong-road) why="the display took another road or mode than the setting asks for (see the game's log)" ;;
+    same-screen) why="the screen was the same as the case before (see the screenshots)" ;;
+    *) why=$figure ;;
+    esac
+    if [[ $name == floor* ]]; then
+        unmeasured "$name, run $run (${builds[0]}): $why"
+    else
+        given=${builds[$([ "$label" = B ] && echo 1 || echo 0)]}
+        unmeasured "build ${label:+$label (}$given${label:+)}, $name, run $run, $case: $why"
+    fi
+done <"$results"
+failIfUnmeasured

@@ -14,6 +14,11 @@
 #                       exit without a journey): the script fails naming the build and the reason
 #   game-order          two builds, two runs: the games go A B in the first run and B A in the
 #                       second, and the summary says so
+#   game-no-archive     as frames-no-archive, for the game's script
+#   game-nothing        a game that ends at once: the script fails naming the build, the case
+#                       and the reason
+#   game-held           a game that does not end when asked (as one waiting for the answer to a
+#                       message box): the script kills it and goes on
 #
 # Needs xvfb-run, xdotool and ImageMagick (scripts/install-deps.sh); the scratch folder is made in
 # the working folder and removed.
@@ -76,13 +81,16 @@ EOF
     chmod +x "$program"
 }
 
-# The game: notes its build, says which road its display took and shows a window named as the
-# game's until it is ended.
+# The game: notes its build and, with "window", says which road its display took and shows a
+# window named as the game's until it is ended; with "held" the same, but deaf to TERM; with
+# "nothing" it ends at once.
 standInGame() {
     local program=$scratch/$1/game/orlavintide
     cat >"$program" <<EOF
 #!/usr/bin/env bash
 echo $1 >>"\$KAVO_STAND_IN_RECORD"
+[ $2 = nothing ] && exit 0
+[ $2 = held ] && trap '' TERM
 echo "Display: drawing through surfaces, shown through the window's surface, 800 x 600 in a window" >&2
 exec display -title "Orlavintide stand-in" -size 800x600 xc:gray
 EOF
@@ -90,10 +98,18 @@ EOF
 }
 
 frames() { "$source_dir/bench/frames/measure.sh" -n "$1" -j chain -s window "${@:2}" </dev/null >"$scratch/out" 2>"$scratch/err"; }
-# The game's script, quickly: no load or settle time, a second a case.
+# The game's script, quickly: no load or settle time, a second a case; failed when it has not
+# ended within 60 s.
 game() {
-    KAVO_LOAD_SECONDS=0 KAVO_SETTLE_SECONDS=0 KAVO_MEASURE_SECONDS=1 \
-        "$source_dir/bench/game/measure.sh" -n "$1" -s window -p title "${@:2}" </dev/null >"$scratch/out" 2>"$scratch/err"
+    local status=0
+    KAVO_LOAD_SECONDS=0 KAVO_SETTLE_SECONDS=0 KAVO_MEASURE_SECONDS=1 timeout -k 5 60 \
+        "$source_dir/bench/game/measure.sh" -n "$1" -s window -p title "${@:2}" </dev/null >"$scratch/out" 2>"$scratch/err" ||
+        status=$?
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        cat "$scratch/err"
+        fail "the script had not ended after 60 s"
+    fi
+    return "$status"
 }
 
 case $case_name in
@@ -136,11 +152,30 @@ CASES
     holds "$scratch/err" "run 1, chain, window, build B ($scratch/B): no frame measured"
     ;;
 game-order)
-    standInBuild A && standInGame A
-    standInBuild B && standInGame B
+    standInBuild A && standInGame A window
+    standInBuild B && standInGame B window
     game 2 "$scratch/A" "$scratch/B" || { cat "$scratch/err"; fail "the script failed"; }
     startedInOrder "A B B A"
     holds "$scratch/out" "Two builds in pairs, A then B in odd runs and B then A in even ones"
+    ;;
+game-no-archive)
+    standInBuild A && standInGame A window
+    standInBuild B no-archive && standInGame B window
+    game 1 "$scratch/A" "$scratch/B" && fail "the script succeeded"
+    holds "$scratch/err" "build $scratch/B has no game data: $scratch/B/game/main.pak is missing"
+    startedInOrder ""
+    ;;
+game-nothing)
+    standInBuild A && standInGame A nothing
+    game 1 "$scratch/A" && fail "the script succeeded on a game that ended at once"
+    holds "$scratch/err" "build $scratch/A, window, run 1, title: no window showed"
+    startedInOrder "A"
+    ;;
+game-held)
+    standInBuild A && standInGame A held
+    game 1 "$scratch/A" || { cat "$scratch/err"; fail "the script failed"; }
+    holds "$scratch/err" "had not ended 10 s after TERM: killed, with the processes it started"
+    holds "$scratch/out" "| title, loaded, untouched |"
     ;;
 *)
     fail "no such case"
