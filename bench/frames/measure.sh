@@ -23,6 +23,12 @@
 # (a guest catching up with its timers after such a stop): what the game's own work took,
 # whatever the host did.
 # The lines of every run are kept in <build folder>/measure-frames/lines.txt.
+#
+# A build without the game's data (game/main.pak, the target main_pak) stops the script before
+# it runs anything. A journey that measured no frame (the program ended at once, or found no
+# data) is named at the end with the reason and the program's output (<build folder>/
+# measure-frames/<build>-<run>-<journey>-<setting>.log), and the script then fails (status 1):
+# the table gives only what was measured.
 set -euo pipefail
 
 runs=3
@@ -37,15 +43,22 @@ while getopts "n:j:s:cv" option; do
     s) settings=$OPTARG ;;
     c) busy=1 ;;
     v) verbose=1 ;;
-    *) sed -n '2,25p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,31p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 here=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=bench/measuring.sh
+. "$here/bench/measuring.sh"
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure: -n takes a number of runs, 1 or more" >&2; exit 2; }
+for setting in ${settings//,/ }; do
+    case $setting in window | full) ;; *) echo "measure: no setting '$setting' (window, full)" >&2; exit 2 ;; esac
+done
 builds=("${1:-$here/build/default}")
 [ $# -ge 2 ] && builds+=("$2")
 for build in "${builds[@]}"; do
     [ -x "$build/bench/kavo_frames" ] || { echo "measure: $build/bench/kavo_frames is missing: build kavo_frames" >&2; exit 1; }
+    needArchive "$build"
 done
 if [ "$busy" = 1 ] && ! perf record -o /dev/null true >/dev/null 2>&1; then
     echo "measure: -c needs perf (apt-get install linux-perf) and the right to sample" >&2
@@ -58,6 +71,8 @@ lines="$out/lines.txt"
 : >"$lines"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+unmeasuredList=$scratch/unmeasured
+rm -f "$out"/[AB]-*.log # the outputs of journeys that measured nothing, from a run before
 frequency=1000
 
 benchmark_of() {
@@ -79,9 +94,20 @@ measure() { # build label run journey setting
     [ "$busy" = 1 ] && program=(perf record -q -g -F "$frequency" -k CLOCK_MONOTONIC -o "$scratch/perf.data" -- "${program[@]}")
     rm -rf "$scratch/home" && mkdir -p "$scratch/home/run" && chmod 700 "$scratch/home/run"
     echo "run $run, $journey, $setting, build $label ($(cut -d' ' -f1 /proc/loadavg) load)" >&2
+    local status=0
     HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/home/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}" >"$scratch/output" 2>&1 || true
+        xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}" >"$scratch/output" 2>&1 || status=$?
     grep -q 'did not go as' "$scratch/output" && echo "measure: $journey ($setting, build $label) went astray" >&2
+    # A journey whose whole counts no draw measured nothing: why (the program's own error, or how
+    # it ended), with its output kept to look at.
+    if ! awk -F'\t' '$1 == "part" && $4 == "whole journey" && $10 > 0 { drawn = 1 } END { exit !drawn }' "$scratch/output"; then
+        local why kept="$out/$label-$run-$journey-$setting.log"
+        why=$(sed -n "s/.*ERROR OCCURRED: '\(.*\)'.*/\1/p" "$scratch/output" | head -n 1)
+        if [ -z "$why" ] && [ "$status" -ne 0 ]; then why="the program ended with status $status"; fi
+        cp "$scratch/output" "$kept"
+        unmeasured "run $run, $journey, $setting, build $label ($build): no frame measured: ${why:-the program ended without a journey}; its output: $kept"
+        echo "measure: $journey ($setting, build $label) measured no frame" >&2
+    fi
     # With samples: each long piece gains the main thread's samples inside it (as ms), but for
     # those taken in an interrupt's work (a sample's stack goes through an interrupt's entry).
     : >"$scratch/samples"
@@ -101,22 +127,19 @@ measure() { # build label run journey setting
         }' "$scratch/samples" "$scratch/output" >>"$lines"
 }
 
+labels=(A B)
 for ((run = 1; run <= runs; ++run)); do
     for journey in ${journeys//,/ }; do
         for setting in ${settings//,/ }; do
-            if [ ${#builds[@]} -eq 1 ]; then
-                measure "${builds[0]}" A "$run" "$journey" "$setting"
-            elif [ $((run % 2)) -eq 1 ]; then
-                measure "${builds[0]}" A "$run" "$journey" "$setting"
-                measure "${builds[1]}" B "$run" "$journey" "$setting"
-            else
-                measure "${builds[1]}" B "$run" "$journey" "$setting"
-                measure "${builds[0]}" A "$run" "$journey" "$setting"
-            fi
+            for b in $(buildOrder "$run" ${#builds[@]}); do
+                measure "${builds[b]}" "${labels[b]}" "$run" "$journey" "$setting"
+            done
         done
     done
 done
 
+# Nothing measured, no table.
+awk -F'\t' '$3 == "part" { found = 1; exit } END { exit !found }' "$lines" || failIfUnmeasured
 awk -F'\t' -v verbose="$verbose" -v two="$((${#builds[@]} > 1))" -v counted="$busy" \
     -f "$here/bench/median.awk" -f /dev/stdin "$lines" <<'AWK'
 # The median over the runs of a part (key) of a figure kept per run under name (0 for a run
@@ -177,3 +200,4 @@ END {
     if (verbose && nlong) { printf "\nWork over 16.7 ms (build, run, journey, setting, part, what, ms):\n"; for (i = 1; i <= nlong; ++i) print longs[i] }
 }
 AWK
+failIfUnmeasured

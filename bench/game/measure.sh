@@ -12,11 +12,13 @@
 # look: one run, 5 s on each case instead of 10 (KAVO_MEASURE_SECONDS still rules), e.g.
 # `bench/game/measure.sh -q -s window -p board` or `bench/game/measure.sh -q -s window -p dialog`.
 #
-# Two build folders compare their games in pairs, e.g. `bench/game/measure.sh -n 3 -s window,still
-# -a build-before build-after`: in every run and setting the first build's game (A) and right
-# after it the second's (B), the preset player's and then the new player's, so that both meet the
-# same moments of a busy machine (the floor, the first build's program, and the peers run once a
-# run). Each game cell then reads "A / B (B/A, low-high)": the median of each build, the ratio of
+# Two build folders compare their games in pairs, e.g. `bench/game/measure.sh -n 4 -s window,still
+# -a build-before build-after`: in every run and setting one build's game and right after it the
+# other's, the preset player's and then the new player's, so that both meet the same moments of a
+# busy machine; the first build (A) goes first in odd runs and the second (B) in even ones, so
+# that neither is always the one that meets the machine as the other left it (an even number of
+# runs puts each first as often). The floor (the first build's program) and the peers run once a
+# run. Each game cell then reads "A / B (B/A, low-high)": the median of each build, the ratio of
 # the medians and the range of each run's pair, B over A of that run. Their screenshots, logs and
 # chains go to A/ and B/ under the first build's measure-game/; results.txt ends each game's line
 # with its build. A gain is claimed from such pairs, not from two runs apart.
@@ -66,6 +68,14 @@
 # mode asked for (the line the display writes to stderr), and that each still screen differs from
 # the one before. With several runs each cell is the median (and the range of the runs); a cell
 # that could not be measured says why.
+#
+# A build without the game's data (game/main.pak, the target main_pak) stops the script before
+# it runs anything: the game would show its error and wait. A case of a build's game or of the
+# floor that measured nothing (no window, the program ended, the wrong road, a screen that did
+# not change) is named at the end with the reason, and the script then fails (status 1) after
+# its tables; a peer that is not installed or showed no window only says so in its cells. A
+# program that has not ended 10 s after it was asked to (a game held by a message box) is killed
+# with the processes it started.
 #
 # Settings of the table (-s takes a comma-separated list of their names; default all):
 #   window   800 x 600 window, software road (surfaces), stars on
@@ -141,9 +151,12 @@ for setting in ${settings//,/ }; do
 done
 shift $((OPTIND - 1))
 [ $# -le 2 ] || { echo "measure: one build folder, or two to compare" >&2; exit 2; }
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure: -n takes a number of runs, 1 or more" >&2; exit 2; }
+# shellcheck source=bench/measuring.sh
+. "$(dirname "$0")/../measuring.sh"
 
-# The builds whose games are measured: one, or two in pairs (A then B in every run and setting),
-# each with its label (none alone) and its folder of screenshots and logs.
+# The builds whose games are measured: one, or two in pairs (A then B in odd runs, B then A in
+# even ones), each with its label (none alone) and its folder of screenshots and logs.
 builds=()
 for given in "${@:-build/default}"; do builds+=("$(realpath "$given")"); done
 build=${builds[0]}
@@ -169,6 +182,7 @@ done
 for file in "${builds[@]/%//game/orlavintide}" "${builds[@]/%//tools/kavoreg}" "$floor"; do
     [ -x "$file" ] || { echo "measure: $file is missing: build orlavintide, kavoreg and kavo_static_picture" >&2; exit 1; }
 done
+for given in "${builds[@]}"; do needArchive "$given"; done
 
 # Run again inside a virtual display of 1280 x 1024.
 if [ -z "${KAVO_MEASURE_DISPLAY:-}" ]; then
@@ -184,6 +198,7 @@ drivers=$out/drivers.txt
 : >"$results"
 : >"$drivers"
 scratch=$(mktemp -d)
+unmeasuredList=$scratch/unmeasured
 pid=
 driver=
 trap '[ -n "$driver" ] && kill "$driver" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -216,10 +231,22 @@ cputime() {
 }
 ticksPerSecond=$(getconf CLK_TCK)
 peakKb() { awk '/^VmHWM:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
-# Ends the process being measured.
+# Ends the process being measured: asked to (TERM), then, if it has not ended within 10 s (a
+# game waiting for the answer to a message box), killed with the processes it started.
 stop() {
+    local started
+    started=$(family "$pid")
     # The program may have ended by itself (a peer that found no display): not a failure of the run.
     kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        log "$pid had not ended 10 s after TERM: killed, with the processes it started"
+        # shellcheck disable=SC2086 # the processes' numbers
+        kill -KILL $started 2>/dev/null || true
+    fi
     wait "$pid" 2>/dev/null || true
     pid=
 }
@@ -633,11 +660,12 @@ for run in $(seq "$runs"); do
                 tee -a "$results" <"$scratch/lines" >&2
             done
             ;;
-        *) # each build's game in turn (A B), so that both meet the same moments of the machine
+        *) # each build's game in turn (A B in odd runs, B A in even ones), so that both meet the
+            # same moments of the machine and neither always meets it after the other
             for who in "" new; do
                 sequence=$presetRun
                 if [ -n "$who" ]; then sequence=$newPlayerRun; fi
-                for b in "${!builds[@]}"; do
+                for b in $(buildOrder "$run" ${#builds[@]}); do
                     runGame "$setting" "$sequence" "$who" "$b" >"$scratch/lines"
                     tee -a "$results" <"$scratch/lines" >&2
                 done
@@ -718,7 +746,7 @@ function pairCell(key) { # the still screens: processor time; peak resident
 }
 END {
     label[1] = "A"; label[2] = "B"
-    if (paired) printf "\nTwo builds in pairs, in every run A then B:\nA %s\nB %s\n", buildA, buildB
+    if (paired) printf "\nTwo builds in pairs, A then B in odd runs and B then A in even ones:\nA %s\nB %s\n", buildA, buildB
     names["window"] = "800 x 600 window, software road"; names["3d"] = "window, 3D road"
     names["full"] = "full screen, software road"; names["still"] = "window, software road, stars off"
     split("title menu board", screens, " ")
@@ -791,3 +819,22 @@ if [ ${#builds[@]} = 2 ]; then
 else
     echo "screenshots and logs: $out (drivers: $drivers)"
 fi
+
+# What the builds' games and the floor could not measure, and why; the peers' cells say theirs.
+while read -r name run case figure label; do
+    [[ $figure == *:* || " $allPeers " == *" $name "* ]] && continue
+    case $figure in
+    no-window) why="no window showed" ;;
+    exited) why="the program had ended by the end of the measured window" ;;
+    wrong-road) why="the display took another road or mode than the setting asks for (see the game's log)" ;;
+    same-screen) why="the screen was the same as the case before (see the screenshots)" ;;
+    *) why=$figure ;;
+    esac
+    if [[ $name == floor* ]]; then
+        unmeasured "$name, run $run (${builds[0]}): $why"
+    else
+        given=${builds[$([ "$label" = B ] && echo 1 || echo 0)]}
+        unmeasured "build ${label:+$label (}$given${label:+)}, $name, run $run, $case: $why"
+    fi
+done <"$results"
+failIfUnmeasured
