@@ -50,6 +50,50 @@ uint64_t Remaining(const PakFileHandle* handle)
     return handle->record->size - uint64_t(handle->position);
 }
 
+void Descramble(uint8_t* bytes, size_t n)
+{
+    // Eight bytes at a time, then the rest.
+    constexpr uint64_t kWordKey = 0x0101010101010101ull * PakInterface::kScrambleKey;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word ^= kWordKey;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        bytes[i] ^= PakInterface::kScrambleKey;
+}
+
+// Reads up to n bytes of the handle's file from its position into target, descrambled, and
+// returns how many it read: fewer than n only where the archive file ends now (another program
+// cut it short). The position stays.
+size_t ReadFromArchive(const PakFileHandle* handle, uint8_t* target, size_t n)
+{
+    const PakFileRecord* record = handle->record;
+    size_t got = record->archive->file.ReadAt(record->start + uint64_t(handle->position), target, n);
+    Descramble(target, got);
+    return got;
+}
+
+// The bytes read ahead from the position on; 0 when the position is not among them.
+size_t AheadOfPosition(const PakFileHandle* handle)
+{
+    int64_t into = handle->position - handle->aheadStart;
+    if (into < 0 || uint64_t(into) >= handle->aheadBytes) return 0;
+    return handle->aheadBytes - size_t(into);
+}
+
+// Reads ahead from the position (not past the file's data); false when nothing is left there.
+bool FillReadAhead(PakFileHandle* handle)
+{
+    size_t n = size_t(std::min<uint64_t>(PakFileHandle::kReadAheadBytes, Remaining(handle)));
+    handle->aheadStart = handle->position;
+    handle->aheadBytes = ReadFromArchive(handle, handle->ahead, n);
+    return handle->aheadBytes > 0;
+}
+
 PakFindResult ResultFromDisk(const platform::FileEntry& entry)
 {
     PakFindResult result;
@@ -118,9 +162,9 @@ bool PakInterface::LoadPakIndex(const std::string& fileName)
 {
     auto archive = std::make_unique<PakArchive>();
     archive->fileName = fileName;
-    if (!archive->mapping.Open(fileName)) return false;
+    if (!archive->file.Open(fileName) || archive->file.Size() == 0) return false;
     const PakArchive* owner = archive.get();
-    const uint64_t fileSize = owner->mapping.Size();
+    const uint64_t fileSize = owner->file.Size();
     mArchives.push_back(std::move(archive));
 
     // The archive itself, so its index reads (descrambled) like any archived file.
@@ -175,7 +219,6 @@ bool PakInterface::LoadPakIndex(const std::string& fileName)
     // Offsets run from the byte after the index; entries that would reach past the end of
     // the file are dropped (their neighbours are still good).
     const uint64_t indexEnd = uint64_t(index.position);
-    owner->mapping.Release(0, indexEnd);
     uint64_t offset = 0;
     for (Entry& entry : entries)
     {
@@ -191,12 +234,6 @@ bool PakInterface::LoadPakIndex(const std::string& fileName)
         mFiles[key] = PakFileRecord{owner, std::move(entry.name), entry.fileTime, start, entry.size};
     }
     return true;
-}
-
-uint8_t PakInterface::ByteAt(const PakFileHandle* handle, uint64_t position)
-{
-    const PakFileRecord* record = handle->record;
-    return record->archive->mapping.Data()[record->start + position] ^ kScrambleKey;
 }
 
 PakFileHandle* PakInterface::Open(const char* name, const char* mode)
@@ -224,9 +261,6 @@ int PakInterface::Close(PakFileHandle* handle)
 {
     if (!handle) return -1;
     if (!handle->record) return PakDiskClose(handle);
-    // What was read is in the reader's hands now: the archive's pages of the file go back (they
-    // are read again from the disk when the file is opened again).
-    handle->record->archive->mapping.Release(handle->record->start, handle->record->size);
     delete handle;
     return 0;
 }
@@ -273,24 +307,31 @@ size_t PakInterface::Read(void* buffer, size_t size, size_t count, PakFileHandle
                           ? std::numeric_limits<uint64_t>::max()
                           : uint64_t(size) * count;
     ClampPosition(handle);
-    uint64_t n = std::min(wanted, Remaining(handle));
-    const uint8_t* source =
-        handle->record->archive->mapping.Data() + handle->record->start + uint64_t(handle->position);
+    const uint64_t n = std::min(wanted, Remaining(handle));
     uint8_t* target = static_cast<uint8_t*>(buffer);
-    // Eight bytes at a time, then the rest.
-    constexpr uint64_t kWordKey = 0x0101010101010101ull * kScrambleKey;
-    uint64_t i = 0;
-    for (; i + 8 <= n; i += 8)
+    uint64_t done = 0;
+    while (done < n)
     {
-        uint64_t word;
-        std::memcpy(&word, source + i, 8);
-        word ^= kWordKey;
-        std::memcpy(target + i, &word, 8);
+        size_t ahead = AheadOfPosition(handle);
+        if (ahead == 0 && n - done >= PakFileHandle::kReadAheadBytes)
+        {
+            // A large piece goes straight into the caller's buffer.
+            size_t got = ReadFromArchive(handle, target + done, size_t(n - done));
+            handle->position += int64_t(got);
+            done += got;
+            break;
+        }
+        if (ahead == 0)
+        {
+            if (!FillReadAhead(handle)) break;
+            ahead = AheadOfPosition(handle);
+        }
+        size_t piece = size_t(std::min<uint64_t>(ahead, n - done));
+        std::memcpy(target + done, handle->ahead + (handle->position - handle->aheadStart), piece);
+        handle->position += int64_t(piece);
+        done += piece;
     }
-    for (; i < n; ++i)
-        target[i] = source[i] ^ kScrambleKey;
-    handle->position += int64_t(n);
-    return size_t(n / size);
+    return size_t(done / size);
 }
 
 int PakInterface::GetChar(PakFileHandle* handle)
@@ -300,7 +341,8 @@ int PakInterface::GetChar(PakFileHandle* handle)
     ClampPosition(handle);
     while (Remaining(handle) > 0)
     {
-        uint8_t byte = ByteAt(handle, uint64_t(handle->position++));
+        if (AheadOfPosition(handle) == 0 && !FillReadAhead(handle)) break;
+        uint8_t byte = handle->ahead[handle->position++ - handle->aheadStart];
         if (byte == '\r' && handle->textMode) continue;
         return byte;
     }

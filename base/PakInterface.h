@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/PakInterfaceBase.h"
-#include "platform/files/MappedFile.h"
+#include "platform/files/ReadOnlyFile.h"
 
 #include <map>
 #include <memory>
@@ -11,11 +11,11 @@
 namespace Kavo
 {
 
-// One archive file, mapped for the life of the interface.
+// One archive file, kept open for the life of the interface.
 struct PakArchive
 {
     std::string fileName;
-    platform::MappedFile mapping;
+    platform::ReadOnlyFile file;
 };
 
 // One file held in an archive.
@@ -52,9 +52,10 @@ struct PakFindData
 //   data    the files' data, one after another in index order, from the byte after the
 //           one that ended the index
 // An archive whose index is cut short is refused; an entry whose data would run past the
-// end of the file is dropped. Nothing is ever read outside the mapped file. The archive stays
-// mapped, but holds no memory for a file once it is closed: its pages are given back (and read
-// again from the disk if it is opened again), so the resident memory holds the files open.
+// end of the file is dropped. The archive file stays open and is read at positions, never
+// mapped: when another program cuts it short or removes it while it is open, a read of what is
+// gone comes back short, as at the end of a file, and never faults. No memory holds the archive;
+// a handle reads a few kilobytes ahead for reads of a few bytes or a character at a time.
 class PakInterface : public PakInterfaceBase
 {
 public:
@@ -104,8 +105,6 @@ private:
     // The next archived entry after search->lastKey that matches the pattern.
     bool MatchNextPakEntry(PakFindData* search, PakFindResult* result);
     bool NextDiskMatch(PakFindData* search, PakFindResult* result);
-    // The byte at the handle's position, descrambled; the caller checks the position.
-    static uint8_t ByteAt(const PakFileHandle* handle, uint64_t position);
 
     std::vector<std::unique_ptr<PakArchive>> mArchives;
     std::map<std::string, PakFileRecord> mFiles;

@@ -23,6 +23,14 @@ struct PakFileHandle
     std::FILE* stream = nullptr;
     // Opened without "b" in the mode: reading a character or a line drops carriage returns.
     bool textMode = false;
+
+    // An archived file's bytes read ahead, descrambled, so that reading a few bytes or a
+    // character at a time does not go to the disk for each: aheadBytes bytes from aheadStart
+    // (counted like the position).
+    static constexpr size_t kReadAheadBytes = 4096;
+    int64_t aheadStart = 0;
+    size_t aheadBytes = 0;
+    uint8_t ahead[kReadAheadBytes];
 };
 
 // One match of a file search.

@@ -7,7 +7,9 @@ namespace platform
 {
 
 // A whole file mapped read-only into memory. The bytes stay valid until Close or the
-// destructor; the object cannot be copied, only moved.
+// destructor; the object cannot be copied, only moved. A byte the file no longer holds (another
+// program cut it short) faults when it is touched: a file that may change under the program is
+// read with ReadOnlyFile instead.
 class MappedFile
 {
 public:

@@ -396,6 +396,142 @@ TEST_F(PakInterfaceTest, FilesReadTheSameAfterAClosedNeighbourGaveItsPagesBack)
     archive.Close(open);
 }
 
+// Reads of every size, characters and seeks in any order give the file's bytes at the position,
+// whatever was read ahead before.
+TEST_F(PakInterfaceTest, MixedReadsAndSeeksGiveTheBytesAtThePosition)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += char(i * 31 + i / 97);
+    PakWriter writer;
+    writer.AddFile("before.bin", "x");
+    writer.AddFile("mixed.bin", text);
+    writer.AddFile("after.bin", "y");
+    PakInterface archive;
+    ASSERT_TRUE(archive.LoadPakIndex(WriteArchive("m.pak", writer)));
+    PakFileHandle* h = archive.Open("mixed.bin", "rb");
+    ASSERT_NE(h, nullptr);
+
+    struct Step
+    {
+        long seekTo;  // -1: read on from where the last step ended
+        size_t bytes; // 0: one GetChar
+    } steps[] = {
+        {-1, 0},    {-1, 1},     {-1, 7},    {-1, 4095}, {-1, 4096},  {-1, 1},    {3, 0},
+        {4100, 10}, {4000, 200}, {-1, 9000}, {-1, 0},    {100, 5000}, {90, 20},   {19990, 50},
+        {-1, 0},    {0, 20000},  {12000, 0}, {-1, 4097}, {8000, 3},   {-1, 9999}, {19999, 0},
+    };
+    long position = 0;
+    for (const Step& step : steps)
+    {
+        if (step.seekTo >= 0) archive.Seek(h, step.seekTo, kPakSeekSet);
+        if (step.seekTo >= 0) position = step.seekTo;
+        SCOPED_TRACE(std::to_string(position) + " + " + std::to_string(step.bytes));
+        const size_t left = text.size() - size_t(position);
+        if (step.bytes == 0)
+        {
+            EXPECT_EQ(archive.GetChar(h), left > 0 ? int(uint8_t(text[size_t(position)])) : -1);
+            position += left > 0 ? 1 : 0;
+        }
+        else
+        {
+            std::string got(step.bytes, '\0');
+            const size_t n = std::min(step.bytes, left);
+            ASSERT_EQ(archive.Read(got.data(), 1, step.bytes, h), n);
+            EXPECT_TRUE(got.compare(0, n, text, size_t(position), n) == 0);
+            position += long(n);
+        }
+        ASSERT_EQ(archive.Tell(h), position);
+    }
+    archive.Close(h);
+}
+
+// Another program cuts the archive short while it is open: every read of what is gone comes
+// back short, as at the end of a file (no fault), and what is left reads as before.
+TEST_F(PakInterfaceTest, ReadsOfAnArchiveCutWhileOpenComeBackShort)
+{
+    // Files of many pages (of any page size), letters only so that no line ends among them; the
+    // cut falls inside the second file.
+    constexpr uint64_t kFileBytes = 300000, kKept = 100001;
+    std::string texts[3];
+    PakWriter writer;
+    for (int f = 0; f < 3; ++f)
+    {
+        for (uint64_t i = 0; i < kFileBytes; ++i)
+            texts[f] += char('a' + (i * (f + 5) + i / 263) % 26);
+        writer.AddFile("f" + std::to_string(f) + ".bin", texts[f]);
+    }
+    const std::string path = WriteArchive("cut.pak", writer);
+    PakInterface archive;
+    ASSERT_TRUE(archive.LoadPakIndex(path));
+    PakFileHandle* openedBefore = archive.Open("f1.bin", "rb");
+    ASSERT_NE(openedBefore, nullptr);
+    const uint64_t cut = archive.GetFiles().at("F1.BIN").start + kKept;
+    fs::resize_file(path, cut);
+
+    std::string buffer(kFileBytes, '\0');
+    auto readAll = [&](PakFileHandle* h, size_t elementBytes)
+    {
+        size_t n = archive.Read(buffer.data(), elementBytes, kFileBytes / elementBytes, h);
+        return buffer.substr(0, n * elementBytes);
+    };
+
+    // Before the cut: whole.
+    PakFileHandle* h = archive.Open("f0.bin", "rb");
+    EXPECT_EQ(readAll(h, 1), texts[0]);
+    archive.Close(h);
+
+    // Across the cut: the bytes up to it, then nothing, by every way of reading.
+    for (PakFileHandle* f1 : {openedBefore, archive.Open("f1.bin", "rb")})
+    {
+        EXPECT_EQ(readAll(f1, 1), texts[1].substr(0, kKept));
+        EXPECT_EQ(archive.Tell(f1), long(kKept));
+        EXPECT_EQ(readAll(f1, 1), "");
+        EXPECT_EQ(archive.GetChar(f1), -1);
+        EXPECT_EQ(archive.Tell(f1), long(kKept));
+        archive.Close(f1);
+    }
+    h = archive.Open("f1.bin", "rb");
+    EXPECT_EQ(readAll(h, 4), texts[1].substr(0, kKept / 4 * 4)); // whole elements counted
+    EXPECT_EQ(archive.Tell(h), long(kKept));
+    archive.Seek(h, long(kKept) - 3, kPakSeekSet);
+    std::string got;
+    for (int c; (c = archive.GetChar(h)) != -1;)
+        got += char(c);
+    EXPECT_EQ(got, texts[1].substr(kKept - 3, 3));
+    archive.Seek(h, long(kKept) - 5, kPakSeekSet);
+    char line[16];
+    ASSERT_NE(archive.GetLine(line, sizeof line, h), nullptr);
+    EXPECT_STREQ(line, texts[1].substr(kKept - 5, 5).c_str());
+    EXPECT_EQ(archive.GetLine(line, sizeof line, h), nullptr);
+    archive.Seek(h, long(kKept) - 5, kPakSeekSet);
+    char piece[8];
+    EXPECT_EQ(archive.Read(piece, 1, sizeof piece, h), 5u);
+    EXPECT_EQ(std::string(piece, 5), texts[1].substr(kKept - 5, 5));
+    archive.Seek(h, long(kKept) + 70000, kPakSeekSet);
+    EXPECT_EQ(readAll(h, 1), "");
+    EXPECT_EQ(archive.GetChar(h), -1);
+    archive.Close(h);
+
+    // Wholly past the cut: nothing at any position.
+    h = archive.Open("f2.bin", "rb");
+    for (long position : {0L, 5000L, long(kFileBytes) - 1})
+    {
+        archive.Seek(h, position, kPakSeekSet);
+        EXPECT_EQ(readAll(h, 1), "") << position;
+        EXPECT_EQ(archive.GetChar(h), -1) << position;
+        EXPECT_EQ(archive.GetLine(line, sizeof line, h), nullptr) << position;
+        EXPECT_EQ(archive.Tell(h), position);
+    }
+    archive.Close(h);
+
+    // The archive's name removed: what it held still reads.
+    fs::remove(path);
+    h = archive.Open("f0.bin", "rb");
+    EXPECT_EQ(readAll(h, 1), texts[0]);
+    archive.Close(h);
+}
+
 TEST_F(PakInterfaceTest, WrappersUseTheRegisteredInterfaceOrTheDisk)
 {
     PakInterface& process = GetProcessPakInterface();

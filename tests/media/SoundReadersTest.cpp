@@ -3,6 +3,7 @@
 #include "base/PakInterface.h"
 #include "base/PakWriter.h"
 #include "media/DSoundManager.h"
+#include "platform/system/DebugOutput.h"
 #include "tests/media/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,49 @@ TEST_F(SoundReaders, ArchivedWavesAreReadAgainWhenFirstPlayed)
     EXPECT_EQ(manager.GetFreeSoundId(), 1);
     manager.ReleaseAllSounds();
     EXPECT_EQ(manager.GetNumSounds(), 0);
+    Kavo::SetPakInterfacePointer(previous);
+}
+
+// The archive cut short while the game runs (another program truncating it): a wave no longer
+// there when it is first played is reported and not played, with no fault; the waves before the
+// cut play as before.
+TEST_F(SoundReaders, ArchivedWavesCutAwayAreReportedWhenFirstPlayed)
+{
+    const std::string folder = "sfx/" + scratch::TestName() + "/";
+    std::string longSamples;
+    for (int i = 0; i < 150000; ++i)
+        longSamples += Samples16({int16_t(i * 37)});
+    const std::string shortSamples = Samples16({1, -2, 3, -4});
+    Kavo::PakWriter writer;
+    writer.AddFile(folder + "before.wav",
+                   MakeWave({{"fmt ", FmtChunk(1, 22050, 16)}, {"data", shortSamples}}));
+    writer.AddFile(folder + "across.wav",
+                   MakeWave({{"fmt ", FmtChunk(1, 22050, 16)}, {"data", longSamples}}));
+    writer.AddFile(folder + "after.wav", MakeWave({{"fmt ", FmtChunk(1, 22050, 16)}, {"data", longSamples}}));
+    const std::string path = mFolder + "cut.pak";
+    ASSERT_TRUE(writer.WriteFile(path));
+    Kavo::PakInterface archive;
+    ASSERT_TRUE(archive.LoadPakIndex(path));
+    Kavo::PakInterfaceBase* previous = Kavo::SetPakInterfacePointer(&archive);
+
+    DSoundManager manager(platform::kMainWindow, false);
+    const char* names[] = {"before", "across", "after"};
+    for (int id = 0; id < 3; ++id)
+        ASSERT_TRUE(manager.LoadSoundFile(id, folder + names[id]));
+    std::string key;
+    ASSERT_TRUE(Kavo::PakInterface::NormalizePakPath(folder + "across.wav", key));
+    const Kavo::PakFileRecord& across = archive.GetFiles().at(key);
+    std::filesystem::resize_file(path, across.start + 1000);
+
+    std::string messages;
+    platform::SetDebugOutputSink([&](std::string_view text) { messages += text; });
+    EXPECT_NE(manager.GetSoundInstance(0), nullptr);
+    EXPECT_EQ(SlotOf(manager, 0).data, shortSamples);
+    manager.GetSoundInstance(1);
+    EXPECT_EQ(manager.GetSoundInstance(2), nullptr);
+    platform::SetDebugOutputSink({});
+    EXPECT_EQ(messages, "Sound no longer readable from the archive: " + folder + "across.wav\n" +
+                            "Sound no longer readable from the archive: " + folder + "after.wav\n");
     Kavo::SetPakInterfacePointer(previous);
 }
 
