@@ -109,6 +109,9 @@ public:
     // only when it would have slept and allowSleep is false.
     virtual bool ProcessFrame(bool allowSleep);
     virtual void UpdateFrames();
+    // Tells the player, once per archive, that a file could not be read from the data archive
+    // because another program cut the archive short while the game ran.
+    void TellOfArchiveCut();
     // One guarded update; true when UpdateFrames ran.
     virtual bool UpdateTick();
     virtual void UpdateFramesFractional(float fraction);

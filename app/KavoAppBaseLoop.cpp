@@ -3,6 +3,8 @@
 // fake clock.
 #include "app/KavoAppBase.h"
 
+#include "base/PakFile.h"
+#include "base/PakInterface.h"
 #include "base/PerformanceTimer.h"
 #include "base/StringUtils.h"
 #include "display/DDImage.h"
@@ -456,6 +458,16 @@ void KavoAppBase::UpdateFrames()
     if (!mMinimized && mWidgetManager->UpdateFrame()) ++mChangedUpdateCount;
     if (mMusicInterface) mMusicInterface->Update();
     CleanSharedImages();
+    TellOfArchiveCut();
+}
+
+void KavoAppBase::TellOfArchiveCut()
+{
+    std::string archive, file;
+    if (!GetProcessPakInterface().TakeFileFoundCut(archive, file)) return;
+    MsgBox("The game's data file " + archive + " has changed while the game ran: " + file +
+               " could not be read from it. The game goes on without it; please reinstall the game.",
+           "Data File Changed", int(platform::MB_OK | platform::MB_ICONWARNING));
 }
 
 void KavoAppBase::UpdateFramesFractional(float fraction)

@@ -74,6 +74,11 @@ size_t ReadFromArchive(const PakFileHandle* handle, uint8_t* target, size_t n)
     const PakFileRecord* record = handle->record;
     size_t got = record->archive->file.ReadAt(record->start + uint64_t(handle->position), target, n);
     Descramble(target, got);
+    if (got < n)
+    {
+        const PakFileRecord* none = nullptr;
+        record->archive->firstCut.compare_exchange_strong(none, record);
+    }
     return got;
 }
 
@@ -156,6 +161,19 @@ bool PakInterface::NormalizePakPath(const std::string& name, std::string& out)
         return false;
     }
     return true;
+}
+
+bool PakInterface::TakeFileFoundCut(std::string& archiveName, std::string& fileName)
+{
+    for (const std::unique_ptr<PakArchive>& archive : mArchives)
+    {
+        const PakFileRecord* cut = archive->firstCut.load();
+        if (!cut || archive->cutTaken.exchange(true)) continue;
+        archiveName = archive->fileName;
+        fileName = cut->name;
+        return true;
+    }
+    return false;
 }
 
 bool PakInterface::LoadPakIndex(const std::string& fileName)

@@ -3,6 +3,7 @@
 #include "base/PakInterfaceBase.h"
 #include "platform/files/ReadOnlyFile.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,11 +12,17 @@
 namespace Kavo
 {
 
+struct PakFileRecord;
+
 // One archive file, kept open for the life of the interface.
 struct PakArchive
 {
     std::string fileName;
     platform::ReadOnlyFile file;
+    // The first of its files that could not be read whole (another program cut the archive short
+    // while it was open), and whether that was taken to be told.
+    mutable std::atomic<const PakFileRecord*> firstCut{nullptr};
+    mutable std::atomic<bool> cutTaken{false};
 };
 
 // One file held in an archive.
@@ -73,9 +80,9 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    // Maps an archive and enters its files, replacing entries of the same name from earlier
-    // archives. False when the file cannot be mapped, has a wrong magic or version, or its
-    // index is cut short; then no file of it is entered. The archive file itself is entered
+    // Opens an archive and enters its files, replacing entries of the same name from earlier
+    // archives. False when the file cannot be opened, is empty, has a wrong magic or version,
+    // or its index is cut short; then no file of it is entered. The archive file itself is entered
     // under its own name (upper case), reading as the whole descrambled file.
     bool LoadPakIndex(const std::string& fileName);
 
@@ -86,6 +93,10 @@ public:
 
     // Every archived file by key, in key order.
     const std::map<std::string, PakFileRecord>& GetFiles() const { return mFiles; }
+
+    // Once for each archive that was cut short while open: true, with the archive's name and
+    // that of the first of its files a read found cut. Any thread.
+    bool TakeFileFoundCut(std::string& archiveName, std::string& fileName);
 
     int Reserved0(int, int) override { return 0; }
     PakFileHandle* Open(const char* name, const char* mode) override;

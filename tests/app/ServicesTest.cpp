@@ -1,5 +1,8 @@
 #include "AppTestSupport.h"
 
+#include "base/PakFile.h"
+#include "base/PakInterface.h"
+#include "base/PakWriter.h"
 #include "platform/files/Files.h"
 #include "platform/system/Threads.h"
 
@@ -174,6 +177,42 @@ TEST(MessageBoxes, ScreensaverModeWritesTheErrorLogInstead)
     ASSERT_TRUE(ReadFile("ScrError.txt", log));
     EXPECT_EQ(log.rfind("first ", 0), 0u);
     EXPECT_NE(log.find("\nsecond "), std::string::npos);
+}
+
+// Another program cuts the data archive short while the game runs: the first file a read then
+// finds cut is told in a box at the next update, once.
+TEST(MessageBoxes, AnArchiveCutWhileTheGameRunsIsToldOnce)
+{
+    apptest::InOwnFolder own("archive-cut");
+    Kavo::PakWriter writer;
+    writer.AddFile("cut-test/first.bin", std::string(5000, 'a'));
+    writer.AddFile("cut-test/second.bin", std::string(5000, 'b'));
+    ASSERT_TRUE(writer.WriteFile("cut.pak"));
+    ASSERT_TRUE(Kavo::GetProcessPakInterface().LoadPakIndex("cut.pak"));
+    TestApp app;
+    auto readWhole = [](const char* name)
+    {
+        char data[5000];
+        Kavo::PakFileHandle* file = Kavo::PakFOpen(name, "rb");
+        size_t read = file ? Kavo::PakFRead(data, 1, sizeof data, file) : 0;
+        if (file) Kavo::PakFClose(file);
+        return read;
+    };
+    EXPECT_EQ(readWhole("cut-test/second.bin"), 5000u);
+    app.RunUpdates(1);
+    EXPECT_TRUE(app.mBoxes.empty());
+
+    const auto& files = Kavo::GetProcessPakInterface().GetFiles();
+    std::filesystem::resize_file("cut.pak", files.at("CUT-TEST\\SECOND.BIN").start + 10);
+    EXPECT_EQ(readWhole("cut-test/first.bin"), 5000u);
+    EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
+    EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
+    app.RunUpdates(3);
+    EXPECT_EQ(app.mBoxes,
+              std::vector<std::string>{
+                  "Data File Changed: The game's data file cut.pak has changed while the game ran: "
+                  "cut-test\\second.bin could not be read from it. The game goes on without it; "
+                  "please reinstall the game."});
 }
 
 } // namespace

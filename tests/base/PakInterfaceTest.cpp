@@ -480,6 +480,8 @@ TEST_F(PakInterfaceTest, ReadsOfAnArchiveCutWhileOpenComeBackShort)
     PakFileHandle* h = archive.Open("f0.bin", "rb");
     EXPECT_EQ(readAll(h, 1), texts[0]);
     archive.Close(h);
+    std::string archiveName, cutName;
+    EXPECT_FALSE(archive.TakeFileFoundCut(archiveName, cutName));
 
     // Across the cut: the bytes up to it, then nothing, by every way of reading.
     for (PakFileHandle* f1 : {openedBefore, archive.Open("f1.bin", "rb")})
@@ -512,6 +514,12 @@ TEST_F(PakInterfaceTest, ReadsOfAnArchiveCutWhileOpenComeBackShort)
     EXPECT_EQ(readAll(h, 1), "");
     EXPECT_EQ(archive.GetChar(h), -1);
     archive.Close(h);
+
+    // The first file found cut is told once.
+    EXPECT_TRUE(archive.TakeFileFoundCut(archiveName, cutName));
+    EXPECT_EQ(archiveName, path);
+    EXPECT_EQ(cutName, "f1.bin");
+    EXPECT_FALSE(archive.TakeFileFoundCut(archiveName, cutName));
 
     // Wholly past the cut: nothing at any position.
     h = archive.Open("f2.bin", "rb");
