@@ -241,7 +241,6 @@ TEST_F(Journey, ALevelWonStartsTheNextWithItsOwnProgressOnTheMeter)
 TEST_F(Journey, TheFirstUntimedWinOpensMastermindAndTheFirstTimedWinSpeedblitz)
 {
     platform::RegistryStore store;
-    const StoredPlayer nova{"Nova", 0, {{"untimed", 31}}};
     {
         TestGameApp app(&store);
         StartAs(app, {"Vega", Kavo::UserProfile::kSkipTutorial, {{"untimed", 31}, {"timed", 31}}});
