@@ -9,7 +9,9 @@
 #include "platform/window/Messages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -44,16 +46,54 @@ class LoopTest : public ::testing::Test
 {
 protected:
     platform::FakeClock clock;
+
+    // A loop that stops doing what a test waits for must fail the test, not keep it until the
+    // test runner gives up: each wait below has a bound. A pass of the loop takes a few steps;
+    // the bounds are far above what a working loop needs.
+    static constexpr int kStepLimit = 100000;
+    static constexpr int kStepsPerMillisecond = 100;
+    static constexpr std::chrono::seconds kThreadWait{10};
+
+    // Steps the loop until done() holds, for at most limit steps.
+    template <class Done>
+    static ::testing::AssertionResult StepUntil(TestApp& app, Done done, int limit = kStepLimit)
+    {
+        for (int step = 0; step < limit && !done(); ++step)
+            app.UpdateAppStep(nullptr);
+        if (done()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not within " << limit << " steps of the loop";
+    }
+
+    // Steps the loop through ms of the clock, which moves while the loop sleeps.
+    ::testing::AssertionResult StepFor(TestApp& app, uint32_t ms)
+    {
+        const uint32_t start = clock.Ticks();
+        const int limit = int(ms) * kStepsPerMillisecond + 1000;
+        if (StepUntil(
+                app, [&] { return clock.Ticks() - start >= ms; }, limit))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the loop let " << clock.Ticks() - start << " of " << ms
+                                             << " ms pass in " << limit << " steps";
+    }
+
+    // Waits for another thread to make done() hold, for at most kThreadWait of real time.
+    template <class Done>
+    static ::testing::AssertionResult WaitForThread(Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kThreadWait;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (done()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not within " << kThreadWait.count() << " s";
+    }
 };
 
 TEST_F(LoopTest, FixedRateUpdatesAndAFramePerSecondWhenIdle)
 {
     TestApp app;
     app.Initialize();
-    uint32_t start = clock.Ticks();
     int updates = app.mUpdateCount, draws = app.mDrawCount;
-    while (clock.Ticks() - start < 3000)
-        app.UpdateAppStep(nullptr);
+    ASSERT_TRUE(StepFor(app, 3000));
     EXPECT_NEAR(app.mUpdateCount - updates, 300, 1);
     // Nothing changes on screen: one frame a second is still presented.
     EXPECT_NEAR(app.mDrawCount - draws, 3, 1);
@@ -95,10 +135,8 @@ TEST_F(LoopTest, AStillScreenWakesForFiveUpdatesAtATime)
     // The times at which the widget was updated for ms: how many updates, at how many times.
     auto run = [&](int ms, int* updates)
     {
-        uint32_t start = clock.Ticks();
         size_t before = late.updatedAt.size();
-        while (clock.Ticks() - start < uint32_t(ms))
-            app.UpdateAppStep(nullptr);
+        EXPECT_TRUE(StepFor(app, uint32_t(ms)));
         *updates = int(late.updatedAt.size() - before);
         std::set<uint32_t> times(late.updatedAt.begin() + std::ptrdiff_t(before), late.updatedAt.end());
         return int(times.size());
@@ -136,7 +174,8 @@ TEST_F(LoopTest, AnIdleLoopSleepsUntilTheNextUpdateWhenUpdatesAreAFractionOfAMil
         app.UpdateAppStep(nullptr);
         ++steps;
     }
-    EXPECT_GE(clock.Ticks() - start, 1000u);
+    EXPECT_GE(clock.Ticks() - start, 1000u)
+        << "the loop let only that much time pass in " << steps << " steps";
     EXPECT_LT(steps, 60 * 12); // a few passes an update, not thousands
 }
 
@@ -147,8 +186,7 @@ TEST_F(LoopTest, AStallIsCaughtUpWithAtMostTwentyUpdates)
     app.RunUpdates(50);
     clock.Advance(5000);
     int before = app.mUpdateCount, draws = app.mDrawCount;
-    while (app.mDrawCount == draws)
-        app.UpdateAppStep(nullptr);
+    ASSERT_TRUE(StepUntil(app, [&] { return app.mDrawCount != draws; })) << "no frame after the stall";
     EXPECT_GE(app.mUpdateCount - before, 19); // the first may have been taken before the stall
     EXPECT_LE(app.mUpdateCount - before, 20);
     EXPECT_LE(app.mUpdateFTimeAcc, 10.0);
@@ -208,10 +246,8 @@ TEST_F(LoopTest, TheProgramRestsWhileTheDesktopIsIdle)
     app.mWidgetManager->AddWidget(&still);
     auto run = [&](int ms)
     {
-        uint32_t start = clock.Ticks();
         int updates = app.mUpdateCount;
-        while (clock.Ticks() - start < uint32_t(ms))
-            app.UpdateAppStep(nullptr);
+        EXPECT_TRUE(StepFor(app, uint32_t(ms)));
         return app.mUpdateCount - updates;
     };
     run(100); // the new widget's first draw
@@ -281,17 +317,11 @@ TEST_F(LoopTest, ASwitchFromARestShowsThePictureAtOnce)
         ASSERT_TRUE(app.mIsPhysWindowed);
         red.Resize(0, 0, app.mWidth, app.mHeight);
         app.mWidgetManager->AddWidget(&red);
-        auto run = [&](int ms)
-        {
-            uint32_t start = clock.Ticks();
-            while (clock.Ticks() - start < uint32_t(ms))
-                app.UpdateAppStep(nullptr);
-        };
-        run(1100);
+        ASSERT_TRUE(StepFor(app, 1100)) << saverRuns;
         ASSERT_TRUE(app.sIdleSuspended) << saverRuns;
         int draws = red.draws;
         app.SwitchScreenModeKeep3D(false);
-        run(50);
+        ASSERT_TRUE(StepFor(app, 50)) << saverRuns;
         EXPECT_FALSE(app.sIdleSuspended) << saverRuns;
         EXPECT_EQ(red.draws - draws, 1) << saverRuns;
         std::vector<uint32_t> shown;
@@ -343,9 +373,13 @@ TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
         // The next step of the loop reads the messages, and wakes the cursor thread for a move.
         auto moveTo = [&](int x, int y)
         {
-            while (app.mUpdateAppState != Kavo::KavoAppBase::kPumpMessages &&
-                   app.mUpdateAppState != Kavo::KavoAppBase::kPassDone)
-                app.UpdateAppStep(nullptr);
+            EXPECT_TRUE(StepUntil(app,
+                                  [&]
+                                  {
+                                      return app.mUpdateAppState == Kavo::KavoAppBase::kPumpMessages ||
+                                             app.mUpdateAppState == Kavo::KavoAppBase::kPassDone;
+                                  }))
+                << road << ": the loop did not come to read the messages";
             platform::synthetic::MouseMove(x, y);
             app.UpdateAppStep(nullptr);
         };
@@ -356,14 +390,9 @@ TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
         moveTo(5, 5);
         display->SetPendingCursorPos(-1, -1);
         app.StartCursorThread();
-        auto waitFor = [](auto done)
-        {
-            for (int waited = 0; waited < 10000 && !done(); ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return done();
-        };
-        ASSERT_TRUE(waitFor([&] { return display->mCursorX.load() == 5 && display->mCursorY.load() == 5; }))
-            << road;
+        ASSERT_TRUE(
+            WaitForThread([&] { return display->mCursorX.load() == 5 && display->mCursorY.load() == 5; }))
+            << road << ": the cursor thread did not take the pointer's place (5, 5)";
         const uint32_t shownBlue = shownAt(300, 200); // as the road shows the widget's blue
         ASSERT_NE(shownBlue, 0xFFFFFFu) << road;
 
@@ -373,8 +402,8 @@ TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
         display->SetCursorImage(&cursor);
         const int draws = app.mDrawCount.load();
         blue.MarkDirty();
-        while (app.mDrawCount.load() == draws)
-            app.UpdateAppStep(nullptr);
+        ASSERT_TRUE(StepUntil(app, [&] { return app.mDrawCount.load() != draws; }))
+            << road << ": no frame after the widget changed";
         EXPECT_EQ(shownAt(120, 80), 0xFFFFFFu) << road;
 
         // The program's picture follows a move at once, no frame drawn: the loop only shows what
@@ -382,13 +411,13 @@ TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
         clock.Advance(100);
         const int drawsBefore = app.mDrawCount.load();
         moveTo(150, 90);
-        EXPECT_TRUE(waitFor(
+        EXPECT_TRUE(WaitForThread(
             [&]
             {
                 return threeD ? display->mCursorX.load() == 150 && display->mCursorY.load() == 90
                               : display->mCursorOldX.load() == 150 && display->mCursorOldY.load() == 90;
             }))
-            << road;
+            << road << ": the cursor thread did not put the picture at (150, 90)";
         display->PresentPending();
         EXPECT_EQ(app.mDrawCount.load(), drawsBefore) << road;
         EXPECT_EQ(shownAt(150, 90), 0xFFFFFFu) << road;
@@ -401,10 +430,25 @@ TEST_F(LoopTest, APointerPictureOfTheProgramsOwnFollowsAMoveBeforeTheNextFrame)
 
 TEST_F(LoopTest, ShutdownFromAnotherThreadIsTakenUpByTheNextFrame)
 {
-    TestApp app;
+    auto owned = std::make_unique<TestApp>();
+    TestApp& app = *owned;
     app.Initialize();
     app.RunUpdates(2);
-    std::thread other([&] { app.Shutdown(); });
+    // The other thread only asks, and returns at once. Should it not, it is left running with
+    // the application, which is never deleted under it.
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread other(
+        [caller = &app, returned]
+        {
+            caller->Shutdown();
+            returned->store(true);
+        });
+    if (!WaitForThread([&] { return returned->load(); }))
+    {
+        other.detach();
+        (void)owned.release();
+        FAIL() << "Shutdown called on another thread did not return within " << kThreadWait.count() << " s";
+    }
     other.join();
     EXPECT_TRUE(app.mStopRequested);
     EXPECT_FALSE(app.mShutdown);
@@ -439,14 +483,33 @@ TEST_F(LoopTest, WidgetsQueuedInANestedLoopWaitForThatLoop)
 
 TEST_F(LoopTest, StatisticsGoToTheDebuggerOutputAndSettingsAreWritten)
 {
+    // Ends the main loop itself should the close not end it within its updates.
+    struct Watchdog : Kavo::Widget
+    {
+        Kavo::KavoAppBase* app = nullptr;
+        int updates = 0;
+        bool fired = false;
+        void Update() override
+        {
+            Kavo::Widget::Update();
+            if (++updates < 1000 || fired) return;
+            fired = true;
+            app->Shutdown();
+        }
+    } watchdog;
     std::string output;
     platform::SetDebugOutputSink([&](std::string_view text) { output += text; });
     {
         TestApp app;
         app.Initialize();
         app.RunUpdates(5);
+        watchdog.app = &app;
+        app.mWidgetManager->AddWidget(&watchdog);
         platform::PostMessage(platform::kMainWindow, platform::WM_CLOSE);
         app.RunMainLoop();
+        app.mWidgetManager->RemoveWidget(&watchdog);
+        EXPECT_FALSE(watchdog.fired) << "the close did not end the main loop within " << watchdog.updates
+                                     << " updates";
         EXPECT_TRUE(app.mShutdown);
         EXPECT_TRUE(app.mCloseRequest);
         int inProgress = -1;

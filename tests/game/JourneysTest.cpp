@@ -241,7 +241,6 @@ TEST_F(Journey, ALevelWonStartsTheNextWithItsOwnProgressOnTheMeter)
 TEST_F(Journey, TheFirstUntimedWinOpensMastermindAndTheFirstTimedWinSpeedblitz)
 {
     platform::RegistryStore store;
-    const StoredPlayer nova{"Nova", 0, {{"untimed", 31}}};
     {
         TestGameApp app(&store);
         StartAs(app, {"Vega", Kavo::UserProfile::kSkipTutorial, {{"untimed", 31}, {"timed", 31}}});
@@ -688,9 +687,28 @@ void NoteDecode(const std::string& file)
         gDecodedInPlay.push_back(file);
 }
 
-TEST_F(Journey, OnceLoadedNoPictureIsDecodedOnTheMainThread)
+// While it lives, the pictures this thread decodes for the watched application (gWatchedApp)
+// are written down in gDecodedInPlay.
+struct MainThreadDecodes
 {
-    // The levels' own backgrounds, which the fixture data leaves out.
+    MainThreadDecodes()
+    {
+        gMainThread = std::this_thread::get_id();
+        gDecodedInPlay.clear();
+        ImageLib::SetDecodeObserver(NoteDecode);
+    }
+    ~MainThreadDecodes()
+    {
+        ImageLib::SetDecodeObserver(nullptr);
+        gWatchedApp = nullptr;
+    }
+    MainThreadDecodes(const MainThreadDecodes&) = delete;
+    MainThreadDecodes& operator=(const MainThreadDecodes&) = delete;
+};
+
+// The levels' own backgrounds 1 to 12, which the fixture data leaves out.
+void WriteLevelBackgrounds()
+{
     std::filesystem::create_directories("images/backgrounds");
     for (int id = 1; id <= 12; ++id)
     {
@@ -699,17 +717,12 @@ TEST_F(Journey, OnceLoadedNoPictureIsDecodedOnTheMainThread)
         std::fill_n(background.bits.get(), 48, 0xFF000000u | uint32_t(id * 0x0A0B0C));
         ASSERT_TRUE(ImageLib::WritePNG("images/backgrounds/bkgnd" + std::to_string(id) + ".png", background));
     }
-    gMainThread = std::this_thread::get_id();
-    gDecodedInPlay.clear();
-    ImageLib::SetDecodeObserver(NoteDecode);
-    struct Unwatch
-    {
-        ~Unwatch()
-        {
-            ImageLib::SetDecodeObserver(nullptr);
-            gWatchedApp = nullptr;
-        }
-    } unwatch;
+}
+
+TEST_F(Journey, OnceLoadedNoPictureIsDecodedOnTheMainThread)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteLevelBackgrounds());
+    MainThreadDecodes watch;
     // Answers yes to the dialog or hint of that id once it shows.
     auto dismiss = [](TestGameApp& app, int dialogId)
     {
@@ -827,6 +840,29 @@ TEST_F(Journey, OnceLoadedNoPictureIsDecodedOnTheMainThread)
         EXPECT_TRUE(app.mLoadingHandedOver);
         gWatchedApp = nullptr;
     }
+    EXPECT_EQ(gDecodedInPlay, std::vector<std::string>());
+}
+
+// A mode chosen on the menu has the background of its first level loaded as the menu fades out,
+// not by the board in the frame that shows it. Here Untimed's first level stands on another
+// background than the one the game loaded at its start.
+TEST_F(Journey, AModeChosenOnTheMenuHasItsFirstBackgroundLoadedBeforeTheFade)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteLevelBackgrounds());
+    const std::string firstPlanet = "<levelrange min=\"1\" max=\"2\">\n    <nBackgroundID value=\"";
+    gametest::WriteTextFile("properties/untimed_config.xml",
+                            Kavo::StringReplaceAll(gametest::ShippedRules("untimed_config.xml"),
+                                                   firstPlanet + "1\"/>", firstPlanet + "5\"/>"));
+    platform::RegistryStore store;
+    TestGameApp app(&store);
+    MainThreadDecodes watch;
+    gWatchedApp = &app;
+    StartAs(app, {"Nova", Kavo::UserProfile::kSkipTutorial});
+    ASSERT_TRUE(app.mLoadingHandedOver);
+    app.ClickWidget(app.mMainMenu->Button(GameChooserScreen::kUntimed));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return InPlayAt(app, 1); }, 600));
+    ASSERT_EQ(app.mBoard->LevelConfig().nBackgroundID, 5);
     EXPECT_EQ(gDecodedInPlay, std::vector<std::string>());
 }
 

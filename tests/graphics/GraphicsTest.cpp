@@ -123,13 +123,20 @@ TEST(Graphics, StateStack)
     std::unique_ptr<Graphics> created(g.Create());
     EXPECT_EQ(created->destImage, &dest);
 
-    Graphics none; // without a destination: an empty image, which draws leave empty
+    // Without a destination: the process-wide empty image, which text drawing knows to skip,
+    // and a clip rectangle of nothing.
+    Graphics none;
+    EXPECT_EQ(none.destImage, &Image::GetEmptyImage());
     EXPECT_EQ(none.clipRect, Rect(0, 0, 0, 0));
-    none.SetColor(Color(255, 0, 0));
-    none.FillRect(0, 0, 10, 10);
-    none.DrawImage(&dest, 0, 0);
-    EXPECT_EQ(none.destImage->GetWidth(), 0);
-    EXPECT_EQ(none.destImage->GetHeight(), 0);
+    // Nothing reaches a destination of no size.
+    RecordingImage nothing(0, 0);
+    Graphics onNothing(&nothing);
+    onNothing.SetColor(Color(255, 0, 0));
+    onNothing.FillRect(0, 0, 10, 10);
+    onNothing.DrawRect(0, 0, 10, 10);
+    onNothing.DrawLine(0, 0, 10, 10);
+    onNothing.DrawImage(&dest, 0, 0);
+    EXPECT_EQ(nothing.calls, std::vector<std::string>());
 }
 
 TEST(Graphics, ShapesAreTranslatedAndClipped)
