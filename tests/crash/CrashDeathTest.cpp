@@ -2,7 +2,7 @@
 // say the report on stderr (no display) and end with the fault's signal.
 #include "../ScratchNames.h"
 #include "../app/AppTestSupport.h"
-#include "GatedAllocator.h"
+#include "CrashTestSupport.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashWindowHost.h"
 #include "media/BassMusicInterface.h"
@@ -64,34 +64,11 @@ __attribute__((noinline, no_sanitize("null"))) void CrashHoldingTheMixerLock()
 namespace
 {
 
-// A folder of the running test's own below the program's working folder, made afresh (by the
-// test and again by its child, which runs the test from its start).
-std::string DeathFolder()
-{
-    std::string folder = std::string(KAVO_TEST_WORKDIR) + "/death-" + scratch::TestName() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
 std::string Read(const std::string& path)
 {
     std::string text;
     platform::ReadFile(path, text);
     return text;
-}
-
-// In the child: a report that never ends fails the test with a reason, not at ctest's time-out.
-void EndIfStillRunningAfter(std::chrono::seconds limit)
-{
-    std::thread(
-        [limit]
-        {
-            std::this_thread::sleep_for(limit);
-            std::fputs("the crash report hung\n", stderr);
-            std::_Exit(99);
-        })
-        .detach();
 }
 
 // Crash windows that stay until something else ends the process; the first wait for the
@@ -128,7 +105,7 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        folder = DeathFolder();
+        folder = crashtest::DeathFolder();
     }
     std::string folder;
 };
@@ -300,7 +277,7 @@ TEST_F(CrashDeathTest, AFaultHoldingTheMixerLockIsReportedWhole)
     EXPECT_EXIT(
         {
             platform::SetCurrentFolder(folder);
-            EndIfStillRunningAfter(std::chrono::seconds(60));
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
             apptest::TestApp app;
             auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
             app.mMusicInterface = music;
@@ -316,27 +293,6 @@ TEST_F(CrashDeathTest, AFaultHoldingTheMixerLockIsReportedWhole)
     EXPECT_NE(report.find("Product: TestProduct\r\n"), std::string::npos) << report;
 }
 
-// A fault inside an allocation, its lock held: the report's first allocation waits for ever.
-// The plain words written at once stay in crash.txt, and the process ends with the fault's
-// signal once the window has not shown within the limit.
-TEST_F(CrashDeathTest, AFaultInsideTheAllocatorEndsWithinTheLimit)
-{
-    EXPECT_EXIT(
-        {
-            platform::SetCurrentFolder(folder);
-            EndIfStillRunningAfter(std::chrono::seconds(60));
-            platform::SetCrashWindowTimeLimit(2000);
-            crashtest::FaultInsideAnAllocation();
-        },
-        ::testing::KilledBySignal(SIGSEGV), "");
-    std::string report = Read(folder + "crash.txt");
-    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
-    EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << report;
-    EXPECT_NE(report.find("\r\nFlags:"), std::string::npos) << report;
-    // What came after the plain words waited at the gate: the report did not get further.
-    EXPECT_EQ(report.find("Module: "), std::string::npos) << report;
-}
-
 // A close signal while the crash window shows ends the process with the fault's signal; the
 // report stays whole.
 TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
@@ -344,7 +300,7 @@ TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
     EXPECT_EXIT(
         {
             platform::SetCurrentFolder(folder);
-            EndIfStillRunningAfter(std::chrono::seconds(60));
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
             WindowsThatStay windows;
             Kavo::CrashHandler::SetWindowHost(&windows);
             platform::CatchCloseSignals();

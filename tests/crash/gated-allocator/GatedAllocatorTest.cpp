@@ -1,0 +1,34 @@
+// A fault inside an allocation, with the allocator's lock held, as the real crash handler meets
+// it: the report's first allocation waits for ever.
+#include "GatedAllocator.h"
+#include "../CrashTestSupport.h"
+#include "platform/fault/CrashSignals.h"
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+// The plain words written at once stay in crash.txt, and the process ends with the fault's
+// signal once the report has taken no step within the limit, its window not shown.
+TEST(GatedAllocator, AFaultInsideTheAllocatorEndsWithinTheLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = crashtest::DeathFolder();
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(2000);
+            crashtest::FaultInsideAnAllocation();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string report = crashtest::ReadText(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nRIP:"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nFlags:"), std::string::npos) << report;
+    // What came after the plain words waited at the gate: the report got no further.
+    EXPECT_EQ(report.find("Module: "), std::string::npos) << report;
+}
