@@ -68,6 +68,16 @@ platform::CrashRecord RecordAt(uint64_t address, uint32_t code)
     return record;
 }
 
+// The registers of RecordAt's records, as the report gives them.
+const std::string kRegisterLines =
+    "RAX:0000000000001111 RBX:0000000000002222 RCX:0000000000000003 RDX:0000000000000004\r\n"
+    "RSI:0000000000000005 RDI:0000000000000006 R8:0000000000000008 R9:0000000000000009\r\n"
+    "R10:000000000000000A R11:000000000000000B R12:000000000000000C R13:000000000000000D\r\n"
+    "R14:000000000000000E R15:FFFFFFFFFFFFFFFF\r\n"
+    "RIP:0000000000000010 RSP:00007FFC00001000  RBP:00007FFC00001040\r\n"
+    "CS:0033 SS:002B FS:0000 GS:0000\r\n"
+    "Flags:00010246\r\n";
+
 std::string SystemLine()
 {
     platform::SystemVersion v = platform::GetSystemVersion();
@@ -89,16 +99,8 @@ TEST(CrashReport, WholeTextOfAFaultOutsideEveryModule)
               "Logical Address: 0000:00000000\r\n"
               "\r\n"
               "0000000000000010  00007FFC00001040  0000:00000000 \r\n"
-              "\r\n"
-              "RAX:0000000000001111 RBX:0000000000002222 RCX:0000000000000003 RDX:0000000000000004\r\n"
-              "RSI:0000000000000005 RDI:0000000000000006 R8:0000000000000008 R9:0000000000000009\r\n"
-              "R10:000000000000000A R11:000000000000000B R12:000000000000000C R13:000000000000000D\r\n"
-              "R14:000000000000000E R15:FFFFFFFFFFFFFFFF\r\n"
-              "RIP:0000000000000010 RSP:00007FFC00001000  RBP:00007FFC00001040\r\n"
-              "CS:0033 SS:002B FS:0000 GS:0000\r\n"
-              "Flags:00010246\r\n"
               "\r\n" +
-                  SystemLine());
+                  kRegisterLines + "\r\n" + SystemLine());
     EXPECT_EQ(title, "Exception at 0000:00000000");
 }
 
@@ -107,14 +109,6 @@ TEST(CrashReport, WholeTextOfAFaultOutsideEveryModule)
 // registers, in the full report's own lines; cut to the buffer, never past it.
 TEST(CrashReport, PlainReportBeforeAnythingMayWait)
 {
-    const std::string registers =
-        "RAX:0000000000001111 RBX:0000000000002222 RCX:0000000000000003 RDX:0000000000000004\r\n"
-        "RSI:0000000000000005 RDI:0000000000000006 R8:0000000000000008 R9:0000000000000009\r\n"
-        "R10:000000000000000A R11:000000000000000B R12:000000000000000C R13:000000000000000D\r\n"
-        "R14:000000000000000E R15:FFFFFFFFFFFFFFFF\r\n"
-        "RIP:0000000000000010 RSP:00007FFC00001000  RBP:00007FFC00001040\r\n"
-        "CS:0033 SS:002B FS:0000 GS:0000\r\n"
-        "Flags:00010246\r\n";
     char buffer[4096];
     platform::CrashRecord record = RecordAt(0x10, platform::kExceptionAccessViolation);
     size_t length = CrashHandler::MakePlainReport(record, buffer, sizeof(buffer));
@@ -123,7 +117,7 @@ TEST(CrashReport, PlainReportBeforeAnythingMayWait)
               "\r\n"
               "0000000000000010  00007FFC00001040\r\n"
               "\r\n" +
-                  registers);
+                  kRegisterLines);
 
     record = RecordAt(0xABCDEF0123, platform::kExceptionCxx);
     record.registers.rip = 0x10;
@@ -137,7 +131,7 @@ TEST(CrashReport, PlainReportBeforeAnythingMayWait)
               "000000ABCDEF0123  00007FFC00000F00\r\n"
               "0000000000401234  00007FFC00000F80\r\n"
               "\r\n" +
-                  registers);
+                  kRegisterLines);
 
     buffer[20] = '#';
     EXPECT_EQ(CrashHandler::MakePlainReport(record, buffer, 20), 20u);
