@@ -1,3 +1,4 @@
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/GameApp.h"
 #include "base/PathUtils.h"
 #include "graphics/Matrix3.h"
