@@ -21,21 +21,19 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
-# The tests of the threaded code under ThreadSanitizer (the loop and its cursor thread, the
-# loading thread, shared pictures, fonts, the sound mixer, the resource and sound managers, the
-# background loader, the crash watcher and the report's upload), then the real program's start on
-# a virtual desktop (scripts/tsan-game-start.sh). Only the programs these need are built.
-TSAN_TARGETS = app_tests platform_tests graphics_tests media_tests puzzle_tests crash_tests orlavintide
-TSAN_SUITES = LoopTest LoadingThread SharedImages SoundServices CloseSignals SoundMixerTest MessagesTest \
-              SystemFontTest InstanceGuard BackgroundLoader GameWidgetsTest FontData SharedImageHandle \
-              ImageFontTest SysFont ResourceLoadingTest ResourceFontTest SoundManagerTest SoundSlots \
-              MusicPlayback CrashDeathTest CrashWindowsTest HTTPTransfer
-empty :=
-space := $(empty) $(empty)
+# The tests of the threaded code under ThreadSanitizer: every suite of a test file marked with a
+# line "// threaded: ..." (the CTest label threaded, cmake/Kavo.cmake), the game's journeys with
+# its loading thread and background loader among them; only their programs are built (the target
+# threaded_tests). The run fails when fewer tests ran than are marked: none, a program not built,
+# a suite with no test run (tests/CheckThreadedRun.cmake). Then the real program's start on a
+# virtual desktop (scripts/tsan-game-start.sh).
 tsan: deps
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
-	ctest --preset tsan -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_SUITES))))\.'
+	cmake --build --preset tsan -j $(JOBS) --target threaded_tests orlavintide
+	rm -f build/tsan/threaded-results.xml
+	ctest --preset tsan -j $(JOBS) -L '^threaded$$' --no-tests=error --output-junit threaded-results.xml
+	cmake -DSUITES=build/tsan/threaded-suites.txt -DRESULTS=build/tsan/threaded-results.xml \
+	      -P tests/CheckThreadedRun.cmake
 	scripts/tsan-game-start.sh build/tsan 25
 
 bench: build

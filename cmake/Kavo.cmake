@@ -55,6 +55,11 @@ endfunction()
 # TIMEOUT gives its tests a limit of their own in place of the preset's. ONLY_WRAPPED names the
 # tests (a colon-separated gtest pattern) that are not registered one by one: they mean
 # something only inside a wrapper that the folder registers itself.
+# A test file of threaded code (its tests start threads, or test code that several threads run)
+# says so in a comment line of its own beginning "// threaded: ", followed by which threads. Every
+# suite such a file defines is registered with the label "threaded", which the ThreadSanitizer run
+# selects (make tsan); the program joins the target threaded_tests, and the suites are written down
+# for the check of that run (kavo_threaded_tests).
 # tests/TestEnvironment.cpp puts each program in a scratch folder of its own under the build tree,
 # with SDL's dummy drivers, and keeps per-user data and single-instance locks inside that folder.
 function(kavo_tests name)
@@ -70,16 +75,80 @@ function(kavo_tests name)
                                                KAVO_TEST_WORKDIR="${workdir}")
     set(properties)
     if(ARG_TIMEOUT)
-        set(properties PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        set(properties TIMEOUT ${ARG_TIMEOUT})
     endif()
-    set(filter)
+
+    # The suites of the marked files, as gtest patterns (a parameterized suite's tests carry the
+    # name of its instantiation in front).
+    set(threaded_suites)
+    foreach(source ${sources})
+        file(STRINGS ${source} marker REGEX "^// threaded: ")
+        if(NOT marker)
+            continue()
+        endif()
+        file(STRINGS ${source} heads REGEX "^TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,")
+        if(NOT heads)
+            message(FATAL_ERROR "${source} is marked threaded but defines no test")
+        endif()
+        foreach(head ${heads})
+            string(REGEX REPLACE "^TEST(_F|_P)?\\( *([A-Za-z0-9_]+) *,.*" "\\2" suite "${head}")
+            list(APPEND threaded_suites ${suite})
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES threaded_suites)
+    set(threaded_patterns)
+    foreach(suite ${threaded_suites})
+        list(APPEND threaded_patterns "${suite}.*" "*/${suite}.*")
+    endforeach()
+    list(JOIN threaded_patterns ":" threaded_filter)
+
+    # The unmarked tests first, then the marked ones with their label; both leave out the wrapped.
+    set(excluded ${threaded_filter})
     if(ARG_ONLY_WRAPPED)
-        set(filter TEST_FILTER "-${ARG_ONLY_WRAPPED}")
+        list(APPEND excluded ${ARG_ONLY_WRAPPED})
     endif()
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY ${workdir}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        ${filter}
-        ${properties})
+    list(JOIN excluded ":" excluded)
+    set(filter)
+    if(excluded)
+        set(filter TEST_FILTER "-${excluded}")
+    endif()
+    set(discovery WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} ${discovery} ${filter} PROPERTIES ${properties})
+    if(NOT threaded_suites)
+        return()
+    endif()
+    set(filter "${threaded_filter}")
+    if(ARG_ONLY_WRAPPED)
+        string(APPEND filter "-${ARG_ONLY_WRAPPED}")
+    endif()
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}"
+                         PROPERTIES ${properties} LABELS threaded)
+    # A program that was not built is registered as one test, <name>_NOT_BUILT, which fails: it
+    # gets the label too, so the threaded run fails rather than leaving the program out.
+    set(unbuilt ${CMAKE_CURRENT_BINARY_DIR}/${name}_threaded_unbuilt.cmake)
+    file(GENERATE OUTPUT ${unbuilt}
+         CONTENT "if(NOT EXISTS \"$<TARGET_FILE:${name}>\")
+  set_tests_properties(${name}_NOT_BUILT PROPERTIES LABELS threaded)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${unbuilt})
+    set_property(GLOBAL APPEND PROPERTY KAVO_THREADED_PROGRAMS ${name})
+    foreach(suite ${threaded_suites})
+        set_property(GLOBAL APPEND PROPERTY KAVO_THREADED_SUITES "${name} ${suite}")
+    endforeach()
+endfunction()
+
+# kavo_threaded_tests(): after every kavo_tests. The target threaded_tests builds the programs with
+# threaded suites, and <build>/threaded-suites.txt lists those suites, a line "<program> <suite>"
+# each: the check of the ThreadSanitizer run (tests/CheckThreadedRun.cmake) fails unless each of
+# them ran.
+function(kavo_threaded_tests)
+    get_property(programs GLOBAL PROPERTY KAVO_THREADED_PROGRAMS)
+    get_property(suites GLOBAL PROPERTY KAVO_THREADED_SUITES)
+    add_custom_target(threaded_tests)
+    if(programs)
+        add_dependencies(threaded_tests ${programs})
+    endif()
+    list(JOIN suites "\n" text)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/threaded-suites.txt CONTENT "${text}\n" @ONLY)
 endfunction()

@@ -214,6 +214,11 @@ void GameApp::PreShutdown()
 {
     KavoAppBase::PreShutdown();
     ProcessSafeDeleteList();
+    // A preload's worker loads through this application, so it ends here, before anything is
+    // taken apart. The loading thread, which starts the first preload, ends first (it stops at
+    // the shutdown): the loader is then this thread's alone.
+    WaitForLoadingThread();
+    if (mBackgroundLoader != nullptr) mBackgroundLoader->WaitForWorker();
 }
 
 bool GameApp::LoadTitleScreenResources()

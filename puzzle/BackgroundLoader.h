@@ -47,6 +47,9 @@ public:
 
     // For tests: whether no worker runs now.
     bool IsWorkerDone() const;
+    // Returns once no worker runs: the application waits so before it is taken apart, as the
+    // worker loads through it.
+    void WaitForWorker();
 
 protected:
     // A class that overrides these waits for the worker in its own destructor (WaitForWorker).
@@ -55,8 +58,6 @@ protected:
     // Loads the background file of id; null on failure. Runs on the worker or the main thread,
     // without the lock.
     virtual Image* LoadBackgroundImage(int id);
-
-    void WaitForWorker();
 
 private:
     KavoAppBase* mApp;

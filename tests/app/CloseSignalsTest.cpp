@@ -1,6 +1,7 @@
 // SIGINT and SIGTERM end the program through its close, with its settings written, also when
 // the program was started with them ignored, as a script's job in the background is. Each case
 // runs in a child process that signals itself.
+// threaded: the close comes from a signal handler while the main thread runs.
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// threaded: the cursor thread moves the pointer beside the loop.
 #include "AppTestSupport.h"
 
 #include "display/DDInterface.h"

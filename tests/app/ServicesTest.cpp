@@ -1,3 +1,4 @@
+// threaded: a game's loading runs on the loading thread beside the main thread.
 #include "AppTestSupport.h"
 
 #include "base/PakFile.h"

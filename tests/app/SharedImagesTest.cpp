@@ -1,5 +1,6 @@
 // The shared-image table: handles are copied and let go on the loading thread (its fonts and
 // resources) while the main thread cleans the table up after every update.
+// threaded: handles are let go on a second thread while the main thread cleans the table up.
 #include "AppTestSupport.h"
 
 #include "graphics/MemoryImage.h"

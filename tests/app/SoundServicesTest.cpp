@@ -1,3 +1,4 @@
+// threaded: the sound manager and the music play through the mixer that the audio device's thread pulls from.
 #include "AppTestSupport.h"
 
 #include "media/BassMusicInterface.h"

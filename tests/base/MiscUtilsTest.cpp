@@ -1,3 +1,4 @@
+// threaded: a critical section is entered from two threads.
 #include "base/AutoCrit.h"
 #include "base/LeakTracker.h"
 #include "base/PerfProfiler.h"

@@ -1,5 +1,6 @@
 // The real crash handler: faults on purpose in a child process, which must write crash.txt,
 // say the report on stderr (no display) and end with the fault's signal.
+// threaded: the crash watcher thread writes the report of a fault on another thread.
 #include "../ScratchNames.h"
 #include "../app/AppTestSupport.h"
 #include "CrashTestSupport.h"

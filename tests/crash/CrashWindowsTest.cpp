@@ -1,5 +1,6 @@
 // The crash windows' state machine end to end: the scripted user, the real upload and HTTP
 // client, and the loopback server as the report server.
+// threaded: the report's upload runs on a thread of its own while the windows run.
 #include "crash/CrashWindows.h"
 #include "../app/AppTestSupport.h"
 #include "CrashTestSupport.h"

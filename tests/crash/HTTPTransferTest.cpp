@@ -1,4 +1,5 @@
 // The HTTP client against the loopback server: statuses, bodies, failures, aborts, demos.
+// threaded: each transfer runs on a worker thread while the caller polls it.
 #include "crash/HTTPTransfer.h"
 #include "../app/AppTestSupport.h"
 #include "CrashTestSupport.h"

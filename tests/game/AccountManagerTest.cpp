@@ -1,4 +1,5 @@
 // The players dialog: picking, creating and deleting players.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/StringTable.h"
 #include "game/AccountManagerDialog.h"
 #include "game/GameChooserScreen.h"

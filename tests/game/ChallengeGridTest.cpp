@@ -1,4 +1,5 @@
 // The challenge grid: its pages, medals, locks and unlocking, and its info dialog.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/StringTable.h"
 #include "base/XMLParser.h"
 #include "game/ChallengeGridScreen.h"

@@ -1,6 +1,7 @@
 // A new player's first game recorded as a demo through the platform's input, then a challenge
 // played from the grid to a medal; replayed headless, the replay must reach the same score, the
 // same top-ten entry and the same medal, every time.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/TextHelpers.h"
 #include "game/ChallengeGridScreen.h"
 #include "game/ChallengeInfoDialog.h"

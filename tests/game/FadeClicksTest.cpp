@@ -1,5 +1,6 @@
 // Clicks that arrive while a screen fades: the frames a fade runs take the player's input, and
 // a double click on a button that fades its screen out must leave the screen once.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/ChallengeGridScreen.h"
 #include "game/ChallengeInfoDialog.h"
 #include "game/GameChooserScreen.h"

@@ -1,3 +1,4 @@
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/GameApp.h"
 #include "base/PathUtils.h"
 #include "graphics/Matrix3.h"
@@ -168,6 +169,47 @@ TEST(GameApp, TheLoadingThreadSetsTheFirstBackgroundLoadingBeforeTheGamesPicture
     EXPECT_EQ(recording.Loaded(), std::vector<int>{1}) << "before the hand-over";
     app.RunUpdates(2);
     EXPECT_EQ(recording.Loaded(), std::vector<int>{1}) << "and only then";
+}
+
+// The game, writing down the pictures loaded on threads other than its main one.
+class OffThreadPicturesGame : public gametest::TestGameApp
+{
+public:
+    Kavo::DDImage* GetImage(const std::string& path, bool commit) override
+    {
+        if (std::this_thread::get_id() != mMainThread)
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            offThread.push_back(path);
+        }
+        return TestGameApp::GetImage(path, commit);
+    }
+    std::vector<std::string> OffThread()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return offThread;
+    }
+
+private:
+    const std::thread::id mMainThread = std::this_thread::get_id();
+    std::mutex mMutex;
+    std::vector<std::string> offThread;
+};
+
+// A preload's worker loads its background through the game. One still under way when the game
+// shuts down ends within the shutdown, before the game is taken apart, and it went through the
+// whole game (the test's own).
+TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
+{
+    gametest::PrepareGameFolder();
+    platform::FakeClock clock;
+    OffThreadPicturesGame app;
+    app.StartUp();
+    app.mBackgroundLoader->Preload(2);
+    app.Shutdown();
+    EXPECT_TRUE(app.mBackgroundLoader->IsWorkerDone());
+    const std::vector<std::string> pictures = app.OffThread();
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), "images/backgrounds/bkgnd2"), 1);
 }
 
 // Rotated and transformed images draw through the rasteriser, which the game makes ready.

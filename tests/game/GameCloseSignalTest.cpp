@@ -1,6 +1,7 @@
 // The game itself, started by a script as a job in the background (which starts it with SIGINT
 // ignored), ends on SIGINT through its close: exit code 0, the demo it records and its
 // settings written.
+// threaded: the game program runs its loading thread and its cursor thread.
 #include "../ScratchNames.h"
 #include "platform/files/Files.h"
 

@@ -1,4 +1,5 @@
 // The flow of a game through the real application object, headless.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/PathUtils.h"
 #include "base/StringTable.h"
 #include "base/TextHelpers.h"

@@ -2,6 +2,7 @@
 // player's record and the settings store together, driven by the platform's mouse and keys on
 // the fake clock. What a journey starts from is what a player's stored record would hold (a
 // name, the levels reached); nothing is set on the application by hand.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/StringTable.h"
 #include "base/TextHelpers.h"
 #include "game/ChallengeGridScreen.h"

@@ -1,4 +1,5 @@
 // The level chooser: which planets open, and where they lead.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/LevelChooserScreen.h"
 #include "game/UserKeyName.h"
 #include "puzzle/Board.h"

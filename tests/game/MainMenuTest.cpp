@@ -1,4 +1,5 @@
 // The main menu: its layout, its planet, its buttons.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/PathUtils.h"
 #include "base/StringTable.h"
 #include "game/ChallengeGridScreen.h"

@@ -1,4 +1,5 @@
 // The name dialog, typed into through the platform's input.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/NameDialog.h"
 #include "puzzle/FancyButton.h"
 #include "tests/game/GameTestSupport.h"

@@ -1,4 +1,5 @@
 // The options dialog: volumes, 3D, full screen, the star field, help and credits.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/OptionsDialog.h"
 #include "base/StringTable.h"
 #include "display/DDInterface.h"

@@ -2,6 +2,7 @@
 // while it saves: the settings file it leaves holds the old top-ten list or the new one, never a
 // mix. Each run is a process of its own (a death test's child) playing the real application
 // headless with the real settings file.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/ScoreEntry.h"
 #include "game/TopScores.h"
 #include "game/UserKeyName.h"

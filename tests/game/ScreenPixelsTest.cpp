@@ -10,6 +10,7 @@
 // the game draws and redrawn whole at every frame; the screen image after every draw, and what
 // the presented rectangles put on a display, are the same bytes in both, and both replays end
 // with the recording's score.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/TextHelpers.h"
 #include "game/GameChooserScreen.h"
 #include "game/OptionsDialog.h"

@@ -2,6 +2,7 @@
 // screen as the main menu opens: a damaged file (kept aside, the game starts afresh) and a file
 // that cannot be written (nothing of the session is saved). The real application, headless, with
 // its own settings file.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/StringTable.h"
 #include "platform/files/Files.h"
 #include "puzzle/FancyButton.h"

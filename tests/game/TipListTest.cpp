@@ -1,5 +1,6 @@
 // Tips: reading the tips file, choosing by mode and level, each suitable tip once before repeats,
 // and the tip typing out under the top-ten list.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/TipList.h"
 #include "base/Random.h"
 #include "game/TopTenList.h"

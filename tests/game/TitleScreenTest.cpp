@@ -1,4 +1,5 @@
 // The title screen and the loading of the game's resources behind it.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/TitleScreen.h"
 #include "base/StringTable.h"
 #include "base/TextHelpers.h"

@@ -1,4 +1,5 @@
 // The top-ten list: its pages, the last game's row and its buttons.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/TopTenList.h"
 #include "base/StringTable.h"
 #include "graphics/Graphics.h"

@@ -1,4 +1,5 @@
 // The tutorial's scripted demonstration and its screen.
+// threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/StringTable.h"
 #include "game/BoardFrameActor.h"
 #include "game/ClickActor.h"

@@ -1,3 +1,4 @@
+// threaded: font data is loaded on the loading thread and shared with the main thread.
 #include "FontFixture.h"
 
 #include "graphics/FontData.h"

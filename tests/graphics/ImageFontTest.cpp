@@ -1,3 +1,4 @@
+// threaded: image fonts are made on the loading thread and drawn on the main thread.
 #include "FontFixture.h"
 
 #include "base/StringUtils.h"

@@ -1,3 +1,4 @@
+// threaded: shared image handles are copied and dropped on any thread.
 #include "graphics/Image.h"
 #include "graphics/ImageRegistry.h"
 #include "graphics/MemoryImage.h"

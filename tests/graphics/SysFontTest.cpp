@@ -1,3 +1,4 @@
+// threaded: system fonts are made on the loading thread and drawn on the main thread.
 #include "graphics/SysFont.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"

@@ -1,3 +1,4 @@
+// threaded: the sound manager's buffers play through the mixer that the audio device's thread pulls from.
 #include "media/DSoundManager.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/window/Window.h"

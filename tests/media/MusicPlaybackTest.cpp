@@ -1,3 +1,4 @@
+// threaded: the music decodes into the mixer that the audio device's thread pulls from.
 #include "media/BassMusicInterface.h"
 #include "media/DSoundManager.h"
 #include "media/FMOD_INSTANCE.h"

@@ -1,3 +1,4 @@
+// threaded: fonts are loaded as resources on the loading thread.
 #include "ResourceTestSupport.h"
 
 #include "graphics/Graphics.h"

@@ -1,3 +1,4 @@
+// threaded: resources are loaded on the loading thread and looked up on the main thread.
 #include "ResourceTestSupport.h"
 
 #include "display/DDImage.h"

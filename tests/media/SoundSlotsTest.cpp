@@ -1,4 +1,5 @@
 // The sound manager's table of sound ids that the resource manager fills.
+// threaded: the resource manager fills the slots on the loading thread.
 #include "media/DSoundManager.h"
 #include "tests/media/SoundTestSupport.h"
 

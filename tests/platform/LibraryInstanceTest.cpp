@@ -1,3 +1,4 @@
+// threaded: the single-instance lock is held across a fork and woken by a second start.
 #include "platform/files/TextEncoding.h"
 #include "platform/system/ForkProbe.h"
 #include "platform/system/Instance.h"

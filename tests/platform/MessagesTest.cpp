@@ -1,3 +1,4 @@
+// threaded: messages are posted from any thread to the main thread's queue.
 #include "platform/window/Messages.h"
 #include "platform/display/Screen.h"
 #include "platform/system/FakeClock.h"

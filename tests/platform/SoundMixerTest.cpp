@@ -1,3 +1,4 @@
+// threaded: the mixer is shared with the audio device's thread.
 #include "platform/sound/SoundMixer.h"
 #include "platform/files/LittleEndian.h"
 #include "platform/sound/HeadlessSoundOutput.h"

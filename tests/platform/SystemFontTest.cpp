@@ -1,3 +1,4 @@
+// threaded: system fonts are made on the loading thread and drawn on the main thread.
 #include "platform/display/SystemFont.h"
 #include "platform/files/TextEncoding.h"
 

@@ -1,3 +1,4 @@
+// threaded: the board's backgrounds come from the background loader, which preloads on a worker.
 #include "tests/puzzle/BoardTestSupport.h"
 
 #include "base/PathUtils.h"

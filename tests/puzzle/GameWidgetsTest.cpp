@@ -1,3 +1,4 @@
+// threaded: the background loader loads on a worker while the main thread asks for its images.
 #include "tests/puzzle/BoardTestSupport.h"
 
 #include "base/StringTable.h"
