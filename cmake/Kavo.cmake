@@ -59,7 +59,9 @@ endfunction()
 # says so in a comment line of its own beginning "// threaded: ", followed by which threads. Every
 # suite such a file defines is registered with the label "threaded", which the ThreadSanitizer run
 # selects (make tsan); the program joins the target threaded_tests, and the suites are written down
-# for the check of that run (kavo_threaded_tests).
+# for the check of that run (kavo_threaded_tests). A test whose line just above reads
+# "// too slow under the thread sanitizer: " and why is left out of that run (a suite all of whose
+# tests are is not written down); the other runs have it as any other.
 # tests/TestEnvironment.cpp puts each program in a scratch folder of its own under the build tree,
 # with SDL's dummy drivers, and keeps per-user data and single-instance locks inside that folder.
 function(kavo_tests name)
@@ -79,21 +81,35 @@ function(kavo_tests name)
     endif()
 
     # The suites of the marked files, as gtest patterns (a parameterized suite's tests carry the
-    # name of its instantiation in front).
+    # name of its instantiation in front), and the tests of theirs left out of the sanitizer's run.
     set(threaded_suites)
+    set(slow_tests)
     foreach(source ${sources})
         file(STRINGS ${source} marker REGEX "^// threaded: ")
         if(NOT marker)
             continue()
         endif()
-        file(STRINGS ${source} heads REGEX "^TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,")
-        if(NOT heads)
+        file(STRINGS ${source} lines REGEX "^(TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,|// too slow under the thread sanitizer: )")
+        set(slow FALSE)
+        set(suites_of_file)
+        foreach(line ${lines})
+            if(line MATCHES "^// too slow")
+                set(slow TRUE)
+                continue()
+            endif()
+            string(REGEX REPLACE "^TEST(_F|_P)?\\( *([A-Za-z0-9_]+) *,.*" "\\2" suite "${line}")
+            list(APPEND suites_of_file ${suite})
+            if(slow)
+                string(REGEX MATCH "^TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *, *([A-Za-z0-9_]+)" head "${line}")
+                list(APPEND slow_tests "${suite}.${CMAKE_MATCH_2}")
+            else()
+                list(APPEND threaded_suites ${suite})
+            endif()
+            set(slow FALSE)
+        endforeach()
+        if(NOT suites_of_file)
             message(FATAL_ERROR "${source} is marked threaded but defines no test")
         endif()
-        foreach(head ${heads})
-            string(REGEX REPLACE "^TEST(_F|_P)?\\( *([A-Za-z0-9_]+) *,.*" "\\2" suite "${head}")
-            list(APPEND threaded_suites ${suite})
-        endforeach()
     endforeach()
     list(REMOVE_DUPLICATES threaded_suites)
     set(threaded_patterns)
@@ -102,8 +118,12 @@ function(kavo_tests name)
     endforeach()
     list(JOIN threaded_patterns ":" threaded_filter)
 
-    # The unmarked tests first, then the marked ones with their label; both leave out the wrapped.
+    # The unmarked tests first, then the marked ones with their label, then the marked ones too
+    # slow for the sanitizer's run without it; each leaves out the wrapped.
     set(excluded ${threaded_filter})
+    if(slow_tests)
+        list(APPEND excluded ${slow_tests})
+    endif()
     if(ARG_ONLY_WRAPPED)
         list(APPEND excluded ${ARG_ONLY_WRAPPED})
     endif()
@@ -114,12 +134,21 @@ function(kavo_tests name)
     endif()
     set(discovery WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${name} ${discovery} ${filter} PROPERTIES ${properties})
+    if(slow_tests)
+        list(JOIN slow_tests ":" filter)
+        gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}" PROPERTIES ${properties})
+    endif()
     if(NOT threaded_suites)
         return()
     endif()
     set(filter "${threaded_filter}")
+    set(left_out ${slow_tests})
     if(ARG_ONLY_WRAPPED)
-        string(APPEND filter "-${ARG_ONLY_WRAPPED}")
+        list(APPEND left_out ${ARG_ONLY_WRAPPED})
+    endif()
+    if(left_out)
+        list(JOIN left_out ":" left_out)
+        string(APPEND filter "-${left_out}")
     endif()
     gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}"
                          PROPERTIES ${properties} LABELS threaded)

@@ -76,6 +76,8 @@ int PlayToTheEnd(TestGameApp& app)
     return moves;
 }
 
+// too slow under the thread sanitizer: it plays a game and replays it twice (4 minutes there);
+// the journeys have its threads.
 TEST(DemoPlay, ANewPlayersFirstGameAndAChallengeReplayToTheSameScoresTwice)
 {
     gametest::PrepareGameFolder();

@@ -239,6 +239,8 @@ TEST_F(Journey, ALevelWonStartsTheNextWithItsOwnProgressOnTheMeter)
 // promises no more; the next start finds both open. A player who has reached the last planet
 // of both modes chooses it in the level chooser and finishes its three levels, Untimed's by play
 // (the game lands on the list with the points played).
+// too slow under the thread sanitizer: it plays whole levels (11 minutes there); the other
+// journeys have its threads.
 TEST_F(Journey, TheFirstUntimedWinOpensMastermindAndTheFirstTimedWinSpeedblitz)
 {
     platform::RegistryStore store;

@@ -241,6 +241,8 @@ std::vector<Frame> Replay(const std::string& demo, bool wholeRedraws, int& score
     return app.frames;
 }
 
+// too slow under the thread sanitizer: it compares every frame's pixels (12 minutes there); the
+// journeys have its threads.
 TEST(ScreenPixels, DrawingWhatChangedShowsWhatAWholeRedrawShowsAtEveryFrame)
 {
     gametest::PrepareGameFolder();
