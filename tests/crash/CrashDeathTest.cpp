@@ -3,7 +3,7 @@
 // threaded: the crash watcher thread writes the report of a fault on another thread.
 #include "../ScratchNames.h"
 #include "../app/AppTestSupport.h"
-#include "CrashTestSupport.h"
+#include "DeathTestSupport.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashWindowHost.h"
 #include "media/BassMusicInterface.h"

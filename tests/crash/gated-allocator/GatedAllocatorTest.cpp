@@ -2,6 +2,7 @@
 // it: the report's first allocation waits for ever.
 #include "GatedAllocator.h"
 #include "../CrashTestSupport.h"
+#include "../DeathTestSupport.h"
 #include "platform/fault/CrashSignals.h"
 #include "platform/files/Files.h"
 
