@@ -65,8 +65,8 @@ CrashWindowHost* CrashHandler::sWindowHost = nullptr;
 namespace
 {
 
-// Text into a buffer set aside in advance: no allocation, for the first words of a report,
-// written while the crashed thread may hold the allocator's lock.
+// Text into a buffer set aside in advance, without allocating: the report's lines that the
+// first words written at the fault share with the whole report.
 class FixedText
 {
 public:
@@ -106,6 +106,64 @@ private:
 // Room for the exception line, every frame of either walk and the registers.
 char gPlainReport[48 * 1024];
 
+// The report's first line: the exception by its name when the table has one.
+void WriteExceptionLine(FixedText& text, const platform::CrashRecord& record)
+{
+    const CrashHandler::ExceptionName* found = nullptr;
+    for (const CrashHandler::ExceptionName* row = CrashHandler::ExceptionNames; row->code != 0xFFFFFFFF;
+         ++row)
+        if (row->code == record.exceptionCode)
+        {
+            found = row;
+            break;
+        }
+    if (found && *found->name)
+        text << "Exception: " << found->name << " (code 0x";
+    else
+        text << "Unknown exception: (code 0x";
+    text.Hex(record.exceptionCode, 1, false) << ") at address ";
+    text.Hex(record.address, 16) << " in thread ";
+    text.Hex(record.threadId, 1) << "\r\n";
+}
+
+// The registers' lines.
+void WriteRegisterLines(FixedText& text, const platform::CrashRegisters& r)
+{
+    const struct
+    {
+        const char* name;
+        uint64_t value;
+        const char* after;
+    } registers[] = {
+        {"RAX:", r.rax, " "},    {"RBX:", r.rbx, " "},    {"RCX:", r.rcx, " "}, {"RDX:", r.rdx, "\r\n"},
+        {"RSI:", r.rsi, " "},    {"RDI:", r.rdi, " "},    {"R8:", r.r8, " "},   {"R9:", r.r9, "\r\n"},
+        {"R10:", r.r10, " "},    {"R11:", r.r11, " "},    {"R12:", r.r12, " "}, {"R13:", r.r13, "\r\n"},
+        {"R14:", r.r14, " "},    {"R15:", r.r15, "\r\n"}, {"RIP:", r.rip, " "}, {"RSP:", r.rsp, "  "},
+        {"RBP:", r.rbp, "\r\n"},
+    };
+    for (const auto& reg : registers)
+    {
+        text << reg.name;
+        text.Hex(reg.value, 16) << reg.after;
+    }
+    text << "CS:";
+    text.Hex(r.cs, 4) << " SS:";
+    text.Hex(r.ss, 4) << " FS:";
+    text.Hex(r.fs, 4) << " GS:";
+    text.Hex(r.gs, 4) << "\r\nFlags:";
+    text.Hex(uint32_t(r.flags), 8) << "\r\n";
+}
+
+// What a writer above gives, as a text.
+template <class Write, class Value>
+std::string Written(Write write, const Value& value)
+{
+    char buffer[1024];
+    FixedText text(buffer, sizeof(buffer));
+    write(text, value);
+    return std::string(buffer, text.Length());
+}
+
 void ReportCrash(const platform::CrashRecord& record)
 {
     CrashHandler::ExceptionFilter(record);
@@ -141,7 +199,7 @@ long CrashHandler::ExceptionFilter(const platform::CrashRecord& record)
 {
     // First what needs neither allocation nor lock: the faulting thread may hold either.
     size_t length = MakePlainReport(record, gPlainReport, sizeof(gPlainReport));
-    platform::WriteCrashText("crash.txt", gPlainReport, length);
+    platform::WriteFileInPlace("crash.txt", gPlainReport, length);
     platform::CrashReportMoved();
     if (KavoAppBase* app = gKavoAppForCrash.load()) app->CrashOccurred();
     platform::CrashReportMoved();
@@ -152,21 +210,8 @@ long CrashHandler::ExceptionFilter(const platform::CrashRecord& record)
 size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record, char* buffer, size_t capacity)
 {
     FixedText text(buffer, capacity);
-    const ExceptionName* found = nullptr;
-    for (const ExceptionName* row = ExceptionNames; row->code != 0xFFFFFFFF; ++row)
-        if (row->code == record.exceptionCode)
-        {
-            found = row;
-            break;
-        }
-    if (found && *found->name)
-        text << "Exception: " << found->name << " (code 0x";
-    else
-        text << "Unknown exception: (code 0x";
-    text.Hex(record.exceptionCode, 1, false) << ") at address ";
-    text.Hex(record.address, 16) << " in thread ";
-    text.Hex(record.threadId, 1) << "\r\n\r\n";
-
+    WriteExceptionLine(text, record);
+    text << "\r\n";
     // The unwinder's frames, else the frame pointers': code address and frame address.
     const bool unwound = record.unwindFrameCount > 0;
     const platform::CrashFrame* frames = unwound ? record.unwindFrames : record.pointerFrames;
@@ -178,52 +223,14 @@ size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record, char* 
         text.Hex(frames[i].frame, 16) << "\r\n";
     }
     text << "\r\n";
-
-    const platform::CrashRegisters& r = record.registers;
-    const struct
-    {
-        const char* name;
-        uint64_t value;
-        const char* after;
-    } registers[] = {
-        {"RAX:", r.rax, " "},    {"RBX:", r.rbx, " "},    {"RCX:", r.rcx, " "}, {"RDX:", r.rdx, "\r\n"},
-        {"RSI:", r.rsi, " "},    {"RDI:", r.rdi, " "},    {"R8:", r.r8, " "},   {"R9:", r.r9, "\r\n"},
-        {"R10:", r.r10, " "},    {"R11:", r.r11, " "},    {"R12:", r.r12, " "}, {"R13:", r.r13, "\r\n"},
-        {"R14:", r.r14, " "},    {"R15:", r.r15, "\r\n"}, {"RIP:", r.rip, " "}, {"RSP:", r.rsp, "  "},
-        {"RBP:", r.rbp, "\r\n"},
-    };
-    for (const auto& reg : registers)
-    {
-        text << reg.name;
-        text.Hex(reg.value, 16) << reg.after;
-    }
-    text << "CS:";
-    text.Hex(r.cs, 4) << " SS:";
-    text.Hex(r.ss, 4) << " FS:";
-    text.Hex(r.fs, 4) << " GS:";
-    text.Hex(r.gs, 4) << "\r\nFlags:";
-    text.Hex(uint32_t(r.flags), 8) << "\r\n";
+    WriteRegisterLines(text, record.registers);
     return text.Length();
 }
 
 std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bool symbols,
                                          std::string& title)
 {
-    std::string report;
-    const ExceptionName* found = nullptr;
-    for (const ExceptionName* row = ExceptionNames; row->code != 0xFFFFFFFF; ++row)
-        if (row->code == record.exceptionCode)
-        {
-            found = row;
-            break;
-        }
-    unsigned long long address = record.address;
-    if (found && *found->name)
-        report += StrFormat("Exception: %s (code 0x%x) at address %016llX in thread %X\r\n", found->name,
-                            record.exceptionCode, address, record.threadId);
-    else
-        report += StrFormat("Unknown exception: (code 0x%x) at address %016llX in thread %X\r\n",
-                            record.exceptionCode, address, record.threadId);
+    std::string report = Written(WriteExceptionLine, record);
 
     // An address no module holds reads as an empty module at 0000:00000000.
     char module[2048] = "";
@@ -238,18 +245,7 @@ std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bo
     if (stack.empty()) stack = WalkFrames(record);
     report += stack + "\r\n";
 
-    const platform::CrashRegisters& r = record.registers;
-    using u64 = unsigned long long;
-    report += StrFormat("RAX:%016llX RBX:%016llX RCX:%016llX RDX:%016llX\r\n", u64(r.rax), u64(r.rbx),
-                        u64(r.rcx), u64(r.rdx));
-    report += StrFormat("RSI:%016llX RDI:%016llX R8:%016llX R9:%016llX\r\n", u64(r.rsi), u64(r.rdi),
-                        u64(r.r8), u64(r.r9));
-    report += StrFormat("R10:%016llX R11:%016llX R12:%016llX R13:%016llX\r\n", u64(r.r10), u64(r.r11),
-                        u64(r.r12), u64(r.r13));
-    report += StrFormat("R14:%016llX R15:%016llX\r\n", u64(r.r14), u64(r.r15));
-    report += StrFormat("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", u64(r.rip), u64(r.rsp), u64(r.rbp));
-    report += StrFormat("CS:%04X SS:%04X FS:%04X GS:%04X\r\n", r.cs, r.ss, r.fs, r.gs);
-    report += StrFormat("Flags:%08X\r\n", unsigned(r.flags));
+    report += Written(WriteRegisterLines, record.registers);
     report += "\r\n";
     report += GetSystemInfo();
     return report;

@@ -394,26 +394,6 @@ void SetCrashWindowTimeLimit(uint32_t milliseconds)
     gWindowTimeLimitMs = milliseconds;
 }
 
-bool WriteCrashText(const char* path, const char* text, size_t size)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool whole = true;
-    while (size > 0)
-    {
-        ssize_t written = write(fd, text, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0)
-        {
-            whole = false;
-            break;
-        }
-        text += written;
-        size -= size_t(written);
-    }
-    return close(fd) == 0 && whole;
-}
-
 int HeldCrashFaults()
 {
     return gHeldFaults.load();

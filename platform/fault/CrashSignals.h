@@ -2,7 +2,6 @@
 
 #include "platform/fault/CrashRecord.h"
 
-#include <cstddef>
 #include <cstdint>
 
 // The fault signals of the process, turned into crash reports.
@@ -57,11 +56,6 @@ void CrashWindowShown();
 // For a close signal: while the crash window shows, the process ends at once with the crash's
 // own signal (nothing else would take the close up); otherwise returns. Async-signal-safe.
 void CloseCrashedProcess();
-
-// Writes text as the whole file at path (created, or cut to nothing first) with system calls
-// alone: no allocation, no lock, safe in a signal handler and on a thread that must not wait
-// for one a crashed thread holds. False when it could not be written whole.
-bool WriteCrashText(const char* path, const char* text, size_t size);
 
 // Faults of other threads held back while a report is being made.
 int HeldCrashFaults();

@@ -388,6 +388,20 @@ void RemoveStaleTemporaryFiles(const std::string& target)
     }
 }
 
+// Writes all of data to fd, again after an interruption; false when a write fails.
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= size_t(wrote);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteFileAtomically(std::string_view path, std::string_view contents)
@@ -398,26 +412,20 @@ bool WriteFileAtomically(std::string_view path, std::string_view contents)
     std::string temp = target + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
-    const char* data = contents.data();
-    size_t left = contents.size();
-    bool ok = true;
-    while (left > 0)
-    {
-        ssize_t wrote = ::write(fd, data, left);
-        if (wrote < 0)
-        {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        data += wrote;
-        left -= size_t(wrote);
-    }
+    bool ok = WriteAll(fd, contents.data(), contents.size());
     ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
+}
+
+bool WriteFileInPlace(const char* path, const char* data, size_t size)
+{
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool whole = WriteAll(fd, data, size);
+    return ::close(fd) == 0 && whole;
 }
 
 namespace

@@ -88,6 +88,11 @@ bool ReadFile(std::string_view path, std::string& contents, uint64_t limit = kDe
 // renamed over the target, so the target is either the old or the new contents, never a mix.
 // Temporary files that writers of the same target left when they died are removed first.
 bool WriteFileAtomically(std::string_view path, std::string_view contents);
+// Writes data as the whole file at path (created, or cut to nothing first) in place, with system
+// calls alone: the path is taken as it is (not looked up), nothing is allocated and no lock is
+// taken, so that a crash report can write while the crashed thread holds the allocator's lock.
+// False when the file could not be written whole.
+bool WriteFileInPlace(const char* path, const char* data, size_t size);
 
 // The per-user data folder ($XDG_DATA_HOME, else ~/.local/share), ending in "/".
 std::string DataFolder();
