@@ -96,7 +96,7 @@ measure() { # build label run journey setting
     echo "run $run, $journey, $setting, build $label ($(cut -d' ' -f1 /proc/loadavg) load)" >&2
     local status=0
     HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/home/run" SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "${program[@]}" >"$scratch/output" 2>&1 || status=$?
+        "$here/scripts/virtual-desktop.sh" 1280x1024x24 "${program[@]}" >"$scratch/output" 2>&1 || status=$?
     grep -q 'did not go as' "$scratch/output" && echo "measure: $journey ($setting, build $label) went astray" >&2
     # A journey whose whole counts no draw measured nothing: why (the program's own error, or how
     # it ended), with its output kept to look at.

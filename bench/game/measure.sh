@@ -102,7 +102,7 @@
 # (KAVO_FORCE_3D_SETTING overrides it: a path below the game's key, value name last; empty: none)
 # forces the 3D road in spite of it, written as 1 on the 3D road only.
 #
-# Needs xvfb-run, xdotool and ImageMagick (import, compare).
+# Needs Xvfb, xdotool and ImageMagick (import, compare).
 set -euo pipefail
 
 arguments=("$@")
@@ -176,7 +176,7 @@ loadSeconds=${KAVO_LOAD_SECONDS:-8} # from the window's appearance to a loaded t
 force3d=${KAVO_FORCE_3D_SETTING-'Test3D\AcceptSoftwareRenderer'}
 PATH=$PATH:/usr/games # where Debian puts the peers
 
-for tool in xvfb-run xdotool import compare; do
+for tool in Xvfb xdotool import compare; do
     command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
 done
 for file in "${builds[@]/%//game/orlavintide}" "${builds[@]/%//tools/kavoreg}" "$floor"; do
@@ -187,7 +187,7 @@ for given in "${builds[@]}"; do needArchive "$given"; done
 # Run again inside a virtual display of 1280 x 1024.
 if [ -z "${KAVO_MEASURE_DISPLAY:-}" ]; then
     exec env KAVO_MEASURE_DISPLAY=1 KAVO_MEASURE_SECONDS="$measureSeconds" KAVO_FORCE_3D_SETTING="$force3d" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "${arguments[@]}"
+        "$(dirname "$0")/../../scripts/virtual-desktop.sh" 1280x1024x24 "$0" "${arguments[@]}"
 fi
 
 rm -rf "$out/A" "$out/B"

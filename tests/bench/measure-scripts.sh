@@ -20,7 +20,7 @@
 #   game-held           a game that does not end when asked (as one waiting for the answer to a
 #                       message box): the script kills it and goes on
 #
-# Needs xvfb-run, xdotool and ImageMagick (scripts/install-deps.sh); the scratch folder is made in
+# Needs Xvfb, xdotool and ImageMagick (scripts/install-deps.sh); the scratch folder is made in
 # the working folder and removed.
 set -uo pipefail
 
@@ -34,7 +34,7 @@ record=$scratch/record # the stand-ins append their build's name, one line a sta
 export KAVO_STAND_IN_RECORD=$record
 : >"$record"
 
-for tool in xvfb-run xdotool import compare display; do
+for tool in Xvfb xdotool import compare display; do
     command -v "$tool" >/dev/null || { echo "measure-scripts: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
