@@ -6,13 +6,13 @@
 #
 #   scripts/crash-screenshots.sh [build folder]      (default: build/default)
 #
-# Needs xvfb-run, openbox and ImageMagick's import.
+# Needs Xvfb, openbox and ImageMagick's import.
 set -euo pipefail
 
 build=$(realpath "${1:-build/default}")
 tests=$build/tests/crash/crash_tests
 here=$(dirname "$(realpath "$0")")
-for tool in xvfb-run openbox import; do
+for tool in Xvfb openbox import; do
     command -v "$tool" >/dev/null || { echo "crash-screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$tests" ] || { echo "crash-screenshots: build crash_tests first" >&2; exit 1; }

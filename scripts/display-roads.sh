@@ -33,7 +33,8 @@ failures=0
 fail() { echo "display-roads: $*" >&2; failures=$((failures + 1)); }
 
 # The game's visible window, looked for again while a search meets a window that is going away
-# (a change of mode replaces it), for up to the given seconds; nothing when there is none.
+# (a change of mode replaces it), for up to the given seconds (a loaded machine starts the game
+# slowly); nothing when there is none.
 game_window() {
     local id
     for _ in $(seq $(($1 * 2))); do
@@ -58,9 +59,9 @@ run() {
         LSAN_OPTIONS="suppressions=$here/../tests/third-party-leaks.supp" "$program" 2>"$userdata/log.txt" &
     local pid=$!
     local window
-    window=$(game_window 20)
+    window=$(game_window 60)
     if [ -z "$window" ]; then
-        fail "$name: no window"
+        fail "$name: no window; the game $(kill -0 "$pid" 2>/dev/null && echo runs || echo ended), it wrote: $(tail -5 "$userdata/log.txt" | tr '\n' ' ')"
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         rm -rf "$userdata"

@@ -6,7 +6,7 @@
 #
 #   scripts/screenshots.sh [build folder]      (default: build/default)
 #
-# Needs xvfb-run, xdotool and ImageMagick's import.
+# Needs Xvfb, xdotool and ImageMagick's import.
 set -euo pipefail
 
 here=$(dirname "$(realpath "$0")")
@@ -15,14 +15,14 @@ program=$build/game/orlavintide
 kavoreg=$build/tools/kavoreg
 out=$build/screenshots
 
-for tool in xvfb-run xdotool import; do
+for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$program" ] && [ -x "$kavoreg" ] || { echo "screenshots: build orlavintide and kavoreg first" >&2; exit 1; }
 
 # Run again inside a virtual display of 1280 x 1024.
 if [ -z "${KAVO_SCREENSHOTS_DISPLAY:-}" ]; then
-    exec env KAVO_SCREENSHOTS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+    exec env KAVO_SCREENSHOTS_DISPLAY=1 "$here/virtual-desktop.sh" 1280x1024x24 "$0" "$build"
 fi
 
 mkdir -p "$out"

@@ -2,7 +2,9 @@
 # Runs a command on a virtual X server of its own (Xvfb), the display's number chosen by the
 # server itself (-displayfd) as it takes it: servers started at once never share a number, as
 # two xvfb-run -a can (each finds a free number first and starts its server after), and then the
-# loser's programs knock at the winner's server.
+# loser's programs knock at the winner's server. The server keeps going when its last client
+# leaves (-noreset): one that starts afresh then refuses a program that comes in at that moment,
+# as a test's next start of the game after it closed the last.
 #
 #   scripts/virtual-desktop.sh <width>x<height>x<depth> <command> [arguments...]
 #
@@ -15,7 +17,7 @@ shift
 command -v Xvfb >/dev/null || { echo "virtual-desktop: Xvfb is missing (scripts/install-deps.sh)" >&2; exit 1; }
 scratch=$(mktemp -d)
 # shellcheck disable=SC2086 # the options are words
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 stop() {
     kill "$server" 2>/dev/null
