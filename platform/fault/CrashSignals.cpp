@@ -3,6 +3,7 @@
 #include "platform/fault/ExceptionCodes.h"
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/StackWalk.h"
+#include "platform/system/SystemClock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,7 +18,6 @@
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <thread>
-#include <time.h>
 #include <unistd.h>
 
 namespace platform
@@ -176,11 +176,10 @@ void Capture(int signal, siginfo_t* info, void* context, int tid)
     r.pointerFrameCount = WalkFramePointers(regs.rip, regs.rbp, r.pointerFrames, kMaxCrashFrames);
 }
 
+// The real monotonic clock (not one a test installed), in milliseconds; a signal handler may read it.
 uint64_t MonotonicMs()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+    return SystemClock::Instance().Counter() / 1000000;
 }
 
 // The faulting thread waits for the watcher: until the crash window shows, at most the time

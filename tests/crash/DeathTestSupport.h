@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -17,10 +16,7 @@ namespace crashtest
 // death test and again by its child, which runs the test from its start).
 inline std::string DeathFolder()
 {
-    std::string folder = std::string(KAVO_TEST_WORKDIR) + "/death-" + scratch::TestName() + "/";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
+    return scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/death-");
 }
 
 // In a death test's child: a report that never ends fails the test with a reason, not at
