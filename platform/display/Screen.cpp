@@ -3,6 +3,7 @@
 #include "platform/display/RowConverter.h"
 #include "platform/display/ScreenScaler.h"
 #include "platform/display/SharedWindowImage.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/window/SdlDesktop.h"
 #include "platform/window/Window.h"
 
@@ -326,7 +327,8 @@ bool OpenScreen(ScreenRoad road, bool vsync, std::string& error)
         }
         ++d.rendererGeneration;
         ++d.renderersMade;
-        SharedImage().Release(); // the renderer draws the window from now on
+        LoadedObjects::Refresh(); // the renderer's libraries, for a crash report
+        SharedImage().Release();  // the renderer draws the window from now on
         d.rendererVSync = vsync;
         d.shownSurface = nullptr; // the renderer draws the window from now on
     }

@@ -1,5 +1,6 @@
 #include "platform/sound/SoundOutput.h"
 
+#include "platform/fault/LoadedObjects.h"
 #include "platform/sound/HeadlessSoundOutput.h"
 #include "platform/sound/SoundMixer.h"
 
@@ -74,6 +75,7 @@ bool OpenDevice(Output& o, std::string& error)
         return false;
     }
     SDL_PauseAudioDevice(o.device, 0);
+    LoadedObjects::Refresh(); // the sound server's libraries, for a crash report
     return true;
 }
 

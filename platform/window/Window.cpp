@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/display/Screen.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/files/TextEncoding.h"
 #include "platform/window/MessageBoxChild.h"
 #include "platform/window/Messages.h"
@@ -290,6 +291,8 @@ bool CreateMainWindow(const WindowOptions& options, std::string& error)
             SDL_FreeSurface(icon);
         }
     }
+    // The desktop layer has loaded its libraries by now: a crash report places addresses in them.
+    LoadedObjects::Refresh();
     return true;
 }
 
