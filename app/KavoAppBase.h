@@ -147,7 +147,10 @@ public:
     virtual void URLOpenSucceeded(const std::string& url);
     virtual bool OpenURL(const std::string& url, bool shutdownAfter = false);
     virtual std::string GetProductVersion(const std::string& path);
-    // On the crash watcher thread, while the crashed thread may hold any lock: takes none.
+    // On the crash watcher thread, while the crashed thread may hold any lock. Silences the music
+    // without a lock (the crashed thread may hold the mixer's or the music module's); hiding the
+    // main window then opens a desktop connection of its own, which allocates and takes the
+    // desktop layer's lock: a step of the report, which its time limit bounds.
     virtual void CrashOccurred();
     virtual std::string GetCrashInfoText();
     virtual int ReservedHook1() { return 0; }

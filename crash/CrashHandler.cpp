@@ -5,6 +5,7 @@
 #include "base/StringUtils.h"
 #include "platform/fault/CrashSignals.h"
 #include "platform/fault/ExceptionCodes.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/files/Files.h"
 #include "platform/system/Library.h"
 #include "platform/system/SystemVersion.h"
@@ -103,8 +104,17 @@ private:
     size_t mLength = 0;
 };
 
-// Room for the exception line, every frame of either walk and the registers.
-char gPlainReport[48 * 1024];
+// Room for the exception line, every frame of either walk, the registers and the modules.
+char gPlainReport[128 * 1024];
+
+// The file's own name in a path, without allocating.
+const char* FileNamePart(const char* path)
+{
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    return name;
+}
 
 // The report's first line: the exception by its name when the table has one.
 void WriteExceptionLine(FixedText& text, const platform::CrashRecord& record)
@@ -154,9 +164,9 @@ void WriteRegisterLines(FixedText& text, const platform::CrashRegisters& r)
     text.Hex(uint32_t(r.flags), 8) << "\r\n";
 }
 
-// What a writer above gives, as a text.
+// The lines a writer above makes of value, as a text of their own (for the whole report).
 template <class Write, class Value>
-std::string Written(Write write, const Value& value)
+std::string TextOfLines(Write write, const Value& value)
 {
     char buffer[1024];
     FixedText text(buffer, sizeof(buffer));
@@ -198,39 +208,64 @@ void CrashHandler::Restore()
 long CrashHandler::ExceptionFilter(const platform::CrashRecord& record)
 {
     // First what needs neither allocation nor lock: the faulting thread may hold either.
-    size_t length = MakePlainReport(record, gPlainReport, sizeof(gPlainReport));
+    size_t length =
+        MakePlainReport(record, platform::LoadedObjects::Current(), gPlainReport, sizeof(gPlainReport));
     platform::WriteFileInPlace("crash.txt", gPlainReport, length);
-    platform::CrashReportMoved();
+    platform::NoteCrashReportFile("crash.txt");
+    platform::CrashReportStepDone();
     if (KavoAppBase* app = gKavoAppForCrash.load()) app->CrashOccurred();
-    platform::CrashReportMoved();
+    platform::CrashReportStepDone();
     BuildReport(record);
     return 0;
 }
 
-size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record, char* buffer, size_t capacity)
+size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record,
+                                     const platform::LoadedObjectList& objects, char* buffer, size_t capacity)
 {
     FixedText text(buffer, capacity);
     WriteExceptionLine(text, record);
-    text << "\r\n";
-    // The unwinder's frames, else the frame pointers': code address and frame address.
+    text << kPlainReportNote << "\r\n\r\n";
+    // The unwinder's frames, else the frame pointers': code address, frame address, and the
+    // object holding the code with the distance from its load address (its link-time address).
     const bool unwound = record.unwindFrameCount > 0;
     const platform::CrashFrame* frames = unwound ? record.unwindFrames : record.pointerFrames;
-    int count =
-        std::min(unwound ? record.unwindFrameCount : record.pointerFrameCount, platform::kMaxCrashFrames);
+    int count = std::clamp(unwound ? record.unwindFrameCount : record.pointerFrameCount, 0,
+                           platform::kMaxCrashFrames);
     for (int i = 0; i < count; ++i)
     {
         text.Hex(frames[i].pc, 16) << "  ";
-        text.Hex(frames[i].frame, 16) << "\r\n";
+        text.Hex(frames[i].frame, 16) << "  ";
+        if (const platform::LoadedObject* object = objects.Find(frames[i].pc))
+        {
+            text << FileNamePart(object->path) << "+0x";
+            text.Hex(frames[i].pc - object->loadAddress, 8);
+        }
+        else
+        {
+            text << "?";
+        }
+        text << "\r\n";
     }
     text << "\r\n";
     WriteRegisterLines(text, record.registers);
+    // The load addresses: the program's, and those of the objects holding a frame.
+    text << "\r\nModules:\r\n";
+    for (int m = 0; m < objects.count; ++m)
+    {
+        const platform::LoadedObject& object = objects.objects[m];
+        bool listed = m == 0;
+        for (int i = 0; i < count && !listed; ++i)
+            listed = objects.Find(frames[i].pc) == &object;
+        if (!listed) continue;
+        text.Hex(object.loadAddress, 16) << "  " << object.path << "\r\n";
+    }
     return text.Length();
 }
 
 std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bool symbols,
                                          std::string& title)
 {
-    std::string report = Written(WriteExceptionLine, record);
+    std::string report = TextOfLines(WriteExceptionLine, record);
 
     // An address no module holds reads as an empty module at 0000:00000000.
     char module[2048] = "";
@@ -245,7 +280,7 @@ std::string CrashHandler::MakeReportText(const platform::CrashRecord& record, bo
     if (stack.empty()) stack = WalkFrames(record);
     report += stack + "\r\n";
 
-    report += Written(WriteRegisterLines, record.registers);
+    report += TextOfLines(WriteRegisterLines, record.registers);
     report += "\r\n";
     report += GetSystemInfo();
     return report;
@@ -255,10 +290,10 @@ void CrashHandler::BuildReport(const platform::CrashRecord& record)
 {
     // Each step tells the crash watcher that the report is still moving.
     bool symbols = LoadImageHelp();
-    platform::CrashReportMoved();
+    platform::CrashReportStepDone();
     std::string title;
     std::string report = MakeReportText(record, symbols, title);
-    platform::CrashReportMoved();
+    platform::CrashReportStepDone();
 
     KavoAppBase* app = gKavoAppForCrash.load();
     if (app)
@@ -269,7 +304,7 @@ void CrashHandler::BuildReport(const platform::CrashRecord& record)
     }
     if (symbols) LookupMapFile(report);
     WriteCrashFile(report);
-    platform::CrashReportMoved();
+    platform::CrashReportStepDone();
 
     if (app)
     {
@@ -293,6 +328,8 @@ void CrashHandler::BuildReport(const platform::CrashRecord& record)
         app->mPlayingDemo = false;
     }
 
+    // Written whole, the demo too: a close signal ends the process from here on.
+    platform::CrashReportWritten();
     ShowErrorWindow(report, title);
     UnloadImageHelp();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fault/CrashRecord.h"
+#include "platform/fault/LoadedObjects.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,12 @@ class CrashWindowHost;
 //
 // The road of one crash: a fault signal or an uncaught exception on any thread -> the signal
 // handler keeps registers and stack walks (platform/fault/CrashSignals.h) -> on the crash watcher
-// thread: ExceptionFilter -> a plain "crash.txt" (addresses and registers, nothing that may wait)
-// -> KavoAppBase::CrashOccurred -> BuildReport: report text, clipboard, link-map names and lines,
-// "crash.txt" again, whole, the demo being recorded, the crash windows (and the upload, when
-// ServerHost is set) -> the process ends with the fault's signal; or at once, when the windows
-// have not shown within platform::kCrashWindowTimeLimitMs.
+// thread: ExceptionFilter -> a short "crash.txt" (addresses placed in their modules, registers,
+// load addresses: nothing that may wait) -> KavoAppBase::CrashOccurred -> BuildReport: report
+// text, clipboard, link-map names and lines, "crash.txt" again, whole, the demo being recorded,
+// the crash windows (and the upload, when ServerHost is set) -> the process ends with the fault's
+// signal; or at once, when the windows have not shown within platform::kCrashWindowTimeLimitMs of
+// the report's last step, or when a close signal came and the report is written.
 //
 // All state is process-wide and static, shared by the report, the windows and the upload.
 class CrashHandler
@@ -41,9 +43,15 @@ public:
     // symbolic walk is used (LoadImageHelp succeeded).
     static std::string MakeReportText(const platform::CrashRecord& record, bool symbols, std::string& title);
     // The first words of the report, written before anything that may wait: the exception
-    // line, the stack walk's raw addresses and the registers, made into buffer without
-    // allocating. Returns the length (cut to capacity).
-    static size_t MakePlainReport(const platform::CrashRecord& record, char* buffer, size_t capacity);
+    // line, kPlainReportNote, the stack walk's frames (code and frame address, and the module
+    // holding the code with its offset: module+0xOFFSET, the offset being the code's link-time
+    // address, as the link map and the program file have it), the registers, and the load
+    // addresses of the program and of each module holding a frame. Made into buffer from
+    // objects (read before the fault) without allocating. Returns the length (cut to capacity).
+    static size_t MakePlainReport(const platform::CrashRecord& record,
+                                  const platform::LoadedObjectList& objects, char* buffer, size_t capacity);
+    static constexpr const char* kPlainReportNote =
+        "The short report, written first at the fault: the whole report did not follow.";
     static std::string GetSystemInfo();
     static std::string GetFileNamePart(const std::string& path);
     static void WriteCrashFile(const std::string& report);

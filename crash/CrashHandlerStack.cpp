@@ -115,7 +115,7 @@ std::string CrashHandler::WalkStack(const platform::CrashRecord& record)
                           u64(frame.params[1]), u64(frame.params[2]), u64(frame.params[3]));
         text += "\r\n";
         // A frame's names may take long to read the first time: a step of the report each.
-        platform::CrashReportMoved();
+        platform::CrashReportStepDone();
     }
     if (record.unwindError < 0) text += StrFormat("StackWalk failed (error %d)\r\n", record.unwindError);
     return text;

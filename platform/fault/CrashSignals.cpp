@@ -1,6 +1,7 @@
 #include "platform/fault/CrashSignals.h"
 
 #include "platform/fault/ExceptionCodes.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/StackWalk.h"
 #include "platform/system/SystemClock.h"
@@ -44,11 +45,17 @@ std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<uint32_t> gTerminateCode{0};
 std::atomic<int> gHeldFaults{0};
 std::atomic<int> gCrashSignal{0}; // the signal of the crash being reported, 0 before one
-std::atomic<bool> gWindowShown{false};
+std::atomic<bool> gReportWritten{false};
+std::atomic<bool> gCloseRequested{false}; // a close signal came, before the crash or during it
 std::atomic<uint32_t> gWindowTimeLimitMs{kCrashWindowTimeLimitMs};
+// The report's file as the reporter named it, made absolute: the line on stderr when the time
+// limit ends the process names it.
+char gReportFile[4096];
+std::atomic<bool> gReportFileNoted{false};
 
 // What the watcher tells the faulting thread.
-constexpr char kReportMoved = 'p';
+constexpr char kStepDone = 'p';
+constexpr char kReportWritten = 'w';
 constexpr char kWindowShown = 's';
 constexpr char kReportDone = 'd';
 
@@ -182,11 +189,36 @@ uint64_t MonotonicMs()
     return SystemClock::Instance().Counter() / 1000000;
 }
 
+// A text to stderr with system calls alone.
+void WriteToStderr(const char* text)
+{
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    while (length > 0)
+    {
+        ssize_t done = write(STDERR_FILENO, text, length);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        text += done;
+        length -= size_t(done);
+    }
+}
+
+// How the faulting thread's wait for the report ended.
+enum class WaitEnd
+{
+    ReportDone,     // the reporter returned (its windows closed)
+    TimeLimit,      // no step within the time limit before the window showed
+    CloseRequested, // the report is written and a close signal asks the process to end
+};
+
 // The faulting thread waits for the watcher: until the crash window shows, at most the time
 // limit from the fault or from the report's last step (the report may wait for ever on a lock
 // this thread holds, say the allocator's, and then the process ends with what it wrote so far),
-// then for as long as the window stays.
-void WaitForTheReport()
+// then for as long as the window stays. A close signal, before the crash or during its report,
+// ends the wait once the report is written.
+WaitEnd WaitForTheReport()
 {
     uint64_t deadline = MonotonicMs() + gWindowTimeLimitMs.load();
     bool shown = false;
@@ -196,19 +228,21 @@ void WaitForTheReport()
         if (!shown)
         {
             uint64_t now = MonotonicMs();
-            if (now >= deadline) return;
+            if (now >= deadline) return WaitEnd::TimeLimit;
             timeout = int(deadline - now);
         }
         pollfd from = {gFromWatcher[0], POLLIN, 0};
         int ready = poll(&from, 1, timeout);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return;
+        if (ready == 0) return WaitEnd::TimeLimit;
+        if (ready < 0) return WaitEnd::ReportDone;
         char byte = 0;
         ssize_t got = read(gFromWatcher[0], &byte, 1);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || byte == kReportDone) return;
+        if (got <= 0 || byte == kReportDone) return WaitEnd::ReportDone;
         if (byte == kWindowShown) shown = true;
-        if (byte == kReportMoved) deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+        if (byte == kStepDone || byte == kReportWritten) deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+        if (byte == kReportWritten && gCloseRequested.load()) return WaitEnd::CloseRequested;
     }
 }
 
@@ -246,7 +280,17 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context)
     while (write(gToWatcher[1], &byte, 1) < 0 && errno == EINTR)
     {
     }
-    WaitForTheReport();
+    if (WaitForTheReport() == WaitEnd::TimeLimit)
+    {
+        // Whoever started the program from a terminal otherwise sees only the signal's name.
+        WriteToStderr("The crash report did not finish in time");
+        if (gReportFileNoted.load())
+        {
+            WriteToStderr("; what it wrote first is in ");
+            WriteToStderr(gReportFile);
+        }
+        WriteToStderr("\n");
+    }
     EndWithSignal(signal);
     errno = saved;
 }
@@ -290,6 +334,7 @@ bool InstallCrashHandlers(CrashReporter reporter)
     if (pipe2(gToWatcher, O_CLOEXEC) != 0 || pipe2(gFromWatcher, O_CLOEXEC) != 0) return false;
     gInstallPid = getpid();
     ModuleMap::Refresh();
+    LoadedObjects::Refresh();
     gMainThreadStack.Install();
     struct sigaction action = {};
     action.sa_sigaction = OnFaultSignal;
@@ -372,20 +417,47 @@ bool TellTheFaultingThread(char byte)
 
 } // namespace
 
-void CrashReportMoved()
+void CrashReportStepDone()
 {
-    TellTheFaultingThread(kReportMoved);
+    TellTheFaultingThread(kStepDone);
+}
+
+void CrashReportWritten()
+{
+    if (gCrashSignal.load() == 0 || !(tReportThread || gWatcherTid.load() == ThreadId())) return;
+    // Either a close signal finds the report written and ends the process itself, or the
+    // faulting thread, told after this, finds the close requested.
+    gReportWritten = true;
+    TellTheFaultingThread(kReportWritten);
 }
 
 void CrashWindowShown()
 {
-    if (TellTheFaultingThread(kWindowShown)) gWindowShown = true;
+    TellTheFaultingThread(kWindowShown);
+}
+
+void NoteCrashReportFile(const char* name)
+{
+    if (gCrashSignal.load() == 0 || gReportFileNoted.load()) return;
+    size_t length = 0;
+    if (name[0] != '/' && getcwd(gReportFile, sizeof(gReportFile)))
+    {
+        while (gReportFile[length])
+            ++length;
+        if (length > 0 && gReportFile[length - 1] != '/' && length + 1 < sizeof(gReportFile))
+            gReportFile[length++] = '/';
+    }
+    for (size_t i = 0; name[i] && length + 1 < sizeof(gReportFile); ++i)
+        gReportFile[length++] = name[i];
+    gReportFile[length] = '\0';
+    gReportFileNoted = true;
 }
 
 void CloseCrashedProcess()
 {
+    gCloseRequested = true;
     int signal = gCrashSignal.load();
-    if (signal != 0 && gWindowShown.load()) EndWithSignal(signal);
+    if (signal != 0 && gReportWritten.load()) EndWithSignal(signal);
 }
 
 void SetCrashWindowTimeLimit(uint32_t milliseconds)

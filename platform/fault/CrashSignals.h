@@ -12,10 +12,13 @@
 // waits. When the reporter returns, the process ends with the fault's own signal.
 //
 // The faulting thread may hold locks the report needs (the mixer's, the allocator's): the
-// reporter says when it has taken a step (CrashReportMoved) and when its window shows
-// (CrashWindowShown). When the window has not shown within the time limit of the fault or of
-// the last step, the process ends with the signal at once, keeping whatever the reporter wrote
-// so far. Once the window shows, the faulting thread waits for as long as it stays.
+// reporter says when it has done a step (CrashReportStepDone), when the report is written
+// (CrashReportWritten) and when its window shows (CrashWindowShown). When the window has not
+// shown within the time limit of the fault or of the last step, the process ends with the signal
+// at once, keeping whatever the reporter wrote so far, and a line on stderr names the report's
+// file (NoteCrashReportFile). Once the window shows, the faulting thread waits for as long as it
+// stays. A close signal (CloseCrashedProcess), before the crash or during its report, ends the
+// process as soon as the report is written: nothing waits for the player then.
 //
 // - Handled: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, and uncaught C++ exceptions
 //   (a terminate hook raises SIGABRT with the code kExceptionCxx).
@@ -48,13 +51,21 @@ constexpr uint32_t kCrashWindowTimeLimitMs = 10000;
 void SetCrashWindowTimeLimit(uint32_t milliseconds);
 
 // From the reporter (the watcher or a thread it started), each doing nothing outside a crash
-// report: a step of the report is done (the time limit starts again); the crash window shows
-// (the faulting thread then waits for it without a limit).
-void CrashReportMoved();
+// report:
+// - a step of the report is done: the time limit starts again;
+void CrashReportStepDone();
+// - the report is written whole (what follows is its window): a step, and the process ends
+//   now when a close signal came;
+void CrashReportWritten();
+// - the crash window shows: the faulting thread then waits for it without a limit;
 void CrashWindowShown();
+// - the report's file is written (its first words): name is taken as the current folder has
+//   it, and kept for the line on stderr. Allocates nothing; the first name stays.
+void NoteCrashReportFile(const char* name);
 
-// For a close signal: while the crash window shows, the process ends at once with the crash's
-// own signal (nothing else would take the close up); otherwise returns. Async-signal-safe.
+// For a close signal; async-signal-safe. Notes that the process is to end: a crash report under
+// way, or one to come, ends the process with the crash's own signal once the report is written
+// (at once when it is), without waiting for the crash window. Outside a crash it only notes.
 void CloseCrashedProcess();
 
 // Faults of other threads held back while a report is being made.

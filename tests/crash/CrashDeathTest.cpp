@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -72,12 +73,21 @@ std::string Read(const std::string& path)
     return text;
 }
 
-// Crash windows that stay until something else ends the process; the first wait for the
-// user brings a close signal, as a desktop's logout would.
+// Crash windows that stay until something else ends the process. The error window sets a
+// short time limit and takes a step of the report, so the limit would end the process soon
+// unless the window counts as shown; at the first wait for the player it lets three limits pass,
+// says so, and sends a close signal, as a desktop's logout would. Should that close be lost,
+// the process ends with status 5 twenty seconds later.
 class WindowsThatStay : public Kavo::CrashWindowHost
 {
 public:
-    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override {}
+    static constexpr uint32_t kLimitMs = 300;
+
+    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override
+    {
+        platform::SetCrashWindowTimeLimit(kLimitMs);
+        platform::CrashReportStepDone();
+    }
     void ShowDetailsWindow(const std::string&, bool) override {}
     void ShowProgressWindow(const std::string&) override {}
     void ShowRetryBox(const std::string&, const std::string&) override {}
@@ -86,18 +96,26 @@ public:
     std::string GetUserText() override { return {}; }
     Event WaitEvent(uint32_t) override
     {
-        if (!mClosed)
-        {
-            mClosed = true;
-            std::raise(SIGTERM);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Event();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLimitMs));
+        std::fputs("the window stayed past the time limit\n", stderr);
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::_Exit(5);
     }
     void CloseAll() override {}
+};
 
-private:
-    bool mClosed = false;
+// Crash windows whose player never comes: the process ends with status 6 twenty seconds after
+// the window shows, unless something else ends it first.
+class WindowsNobodyCloses : public WindowsThatStay
+{
+public:
+    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override {}
+    Event WaitEvent(uint32_t) override
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::_Exit(6);
+    }
 };
 
 class CrashDeathTest : public ::testing::Test
@@ -295,7 +313,7 @@ TEST_F(CrashDeathTest, AFaultHoldingTheMixerLockIsReportedWhole)
 }
 
 // A close signal while the crash window shows ends the process with the fault's signal; the
-// report stays whole.
+// report stays whole. The window, once shown, is not ended by the time limit.
 TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
 {
     EXPECT_EXIT(
@@ -307,7 +325,140 @@ TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
             platform::CatchCloseSignals();
             crashtest::CrashByNullWrite();
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        ::testing::KilledBySignal(SIGSEGV), "the window stayed past the time limit");
     std::string report = Read(folder + "crash.txt");
     EXPECT_NE(report.find(" crashtest::CrashByNullWrite()+"), std::string::npos) << report;
+}
+
+namespace
+{
+
+// An application that is sent a close signal while its crash is reported, as when the player
+// closes a game that has stopped answering, or a desktop logs out, just after the fault.
+class ClosedWhileReporting : public apptest::TestApp
+{
+public:
+    void CrashOccurred() override
+    {
+        KavoAppBase::CrashOccurred();
+        std::raise(SIGTERM);
+    }
+};
+
+} // namespace
+
+// A close signal that comes before the crash window shows, during the report or before the
+// fault, is not lost: the process ends with the fault's signal once the report is written whole,
+// without waiting for the player.
+TEST_F(CrashDeathTest, ACloseSignalBeforeTheCrashWindowEndsTheProcessOnceTheReportIsWritten)
+{
+    for (bool beforeTheFault : {false, true})
+    {
+        EXPECT_EXIT(
+            {
+                platform::SetCurrentFolder(folder);
+                crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+                WindowsNobodyCloses windows;
+                Kavo::CrashHandler::SetWindowHost(&windows);
+                platform::CatchCloseSignals();
+                std::unique_ptr<apptest::TestApp> app;
+                if (beforeTheFault)
+                {
+                    app = std::make_unique<apptest::TestApp>();
+                    std::raise(SIGTERM);
+                }
+                else
+                {
+                    app = std::make_unique<ClosedWhileReporting>();
+                }
+                CrashOpaquely();
+            },
+            ::testing::KilledBySignal(SIGSEGV), "")
+            << (beforeTheFault ? "closed before the fault" : "closed during the report");
+        std::string report = Read(folder + "crash.txt");
+        EXPECT_NE(report.find(" crashtest::CrashByNullWrite()+"), std::string::npos) << report;
+        EXPECT_NE(report.find("Product: TestProduct\r\n"), std::string::npos) << report;
+    }
+}
+
+namespace
+{
+
+// A report of three steps that each take less than the time limit, together more.
+constexpr uint32_t kStepLimitMs = 1000;
+constexpr auto kStep = std::chrono::milliseconds(kStepLimitMs * 6 / 10);
+
+void ReportInSteps(const platform::CrashRecord&)
+{
+    std::this_thread::sleep_for(kStep);
+    platform::CrashReportStepDone();
+    std::this_thread::sleep_for(kStep);
+    platform::CrashReportStepDone();
+    std::this_thread::sleep_for(kStep);
+    std::fputs("the report went on past one time limit\n", stderr);
+}
+
+void ReportThatStops(const platform::CrashRecord&)
+{
+    platform::NoteCrashReportFile("crash.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    std::_Exit(6);
+}
+
+} // namespace
+
+// Each step of the report starts the time limit again: a report that keeps moving is not ended
+// by it, one that stops is (then a line on stderr says where its first words are).
+TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
+{
+    EXPECT_EXIT(
+        {
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(kStepLimitMs);
+            platform::InstallCrashHandlers(&ReportInSteps);
+            crashtest::CrashByNullWrite();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "the report went on past one time limit");
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(kStepLimitMs);
+            platform::InstallCrashHandlers(&ReportThatStops);
+            crashtest::CrashByNullWrite();
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "The crash report did not finish in time; what it wrote first is in " + folder + "crash.txt\n");
+}
+
+namespace
+{
+
+std::vector<int16_t> MixTenthOfASecond()
+{
+    std::vector<int16_t> samples(platform::SoundMixer::kRate / 10 * platform::SoundMixer::kChannels);
+    platform::SoundMixer::Get().Mix(samples.data(), platform::SoundMixer::kRate / 10);
+    return samples;
+}
+
+} // namespace
+
+// The application told of the crash silences its music at once, without the mixer's lock.
+TEST_F(CrashDeathTest, TheApplicationToldOfTheCrashSilencesItsMusic)
+{
+    EXPECT_EXIT(
+        {
+            apptest::TestApp app;
+            auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
+            app.mMusicInterface = music;
+            if (!music->LoadMusic(0, soundtest::Write(folder + "song.mod", soundtest::MakeModule(63))))
+                std::_Exit(98);
+            music->PlayMusic(0, 0, true);
+            std::vector<int16_t> before = MixTenthOfASecond();
+            app.CrashOccurred();
+            std::vector<int16_t> after = MixTenthOfASecond();
+            std::fprintf(stderr, "peaks %d then %d\n", soundtest::Peak(before), soundtest::Peak(after));
+            std::_Exit(soundtest::Peak(before) > 1000 && soundtest::Peak(after) == 0 ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }

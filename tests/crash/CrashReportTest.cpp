@@ -6,14 +6,18 @@
 #include "base/StringUtils.h"
 #include "crash/CrashHandler.h"
 #include "platform/fault/CrashSignals.h"
+#include "platform/fault/ElfProgram.h"
 #include "platform/fault/ExceptionCodes.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/StackWalk.h"
 #include "platform/system/SystemVersion.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -104,38 +108,108 @@ TEST(CrashReport, WholeTextOfAFaultOutsideEveryModule)
     EXPECT_EQ(title, "Exception at 0000:00000000");
 }
 
+namespace
+{
+
+// Loaded objects as a crash's first words find them: the program and two libraries.
+platform::LoadedObjectList MadeUpObjects()
+{
+    platform::LoadedObjectList objects;
+    auto add = [&](uint64_t loadAddress, uint64_t size, const char* path)
+    {
+        platform::LoadedObject& o = objects.objects[objects.count++];
+        o.loadAddress = loadAddress;
+        o.start = loadAddress;
+        o.end = loadAddress + size;
+        std::snprintf(o.path, sizeof(o.path), "%s", path);
+    };
+    add(0x555500000000, 0x100000, "/games/orlavintide/orlavintide");
+    add(0x7F0000000000, 0x200000, "/lib/x86_64-linux-gnu/libm.so.6");
+    add(0x7F0000400000, 0x200000, "/lib/x86_64-linux-gnu/libc.so.6");
+    return objects;
+}
+
+} // namespace
+
 // The first words of a report, written at the fault before anything that may wait: the
-// exception line, the walk's raw addresses (the unwinder's, else the frame pointers') and the
-// registers, in the full report's own lines; cut to the buffer, never past it.
+// exception line, what they are, the walk's frames (the unwinder's, else the frame pointers')
+// with the module and offset of each, the registers in the full report's own lines, and the
+// load addresses of the program and of the modules holding a frame; cut to the buffer, never
+// past it.
 TEST(CrashReport, PlainReportBeforeAnythingMayWait)
 {
+    const platform::LoadedObjectList objects = MadeUpObjects();
     char buffer[4096];
     platform::CrashRecord record = RecordAt(0x10, platform::kExceptionAccessViolation);
-    size_t length = CrashHandler::MakePlainReport(record, buffer, sizeof(buffer));
+    size_t length = CrashHandler::MakePlainReport(record, objects, buffer, sizeof(buffer));
     EXPECT_EQ(std::string(buffer, length),
               "Exception: Access Violation (code 0xc0000005) at address 0000000000000010 in thread 4BCE\r\n"
+              "The short report, written first at the fault: the whole report did not follow.\r\n"
               "\r\n"
-              "0000000000000010  00007FFC00001040\r\n"
+              "0000000000000010  00007FFC00001040  ?\r\n"
               "\r\n" +
-                  kRegisterLines);
+                  kRegisterLines +
+                  "\r\n"
+                  "Modules:\r\n"
+                  "0000555500000000  /games/orlavintide/orlavintide\r\n");
 
-    record = RecordAt(0xABCDEF0123, platform::kExceptionCxx);
+    record = RecordAt(0x7F0000412345, platform::kExceptionCxx);
     record.registers.rip = 0x10;
-    record.unwindFrameCount = 2;
-    record.unwindFrames[0] = {0xABCDEF0123, 0x7FFC00000F00, {}};
-    record.unwindFrames[1] = {0x401234, 0x7FFC00000F80, {}};
-    length = CrashHandler::MakePlainReport(record, buffer, sizeof(buffer));
+    record.unwindFrameCount = 3;
+    record.unwindFrames[0] = {0x7F0000412345, 0x7FFC00000F00, {}};
+    record.unwindFrames[1] = {0x5555000ABCDE, 0x7FFC00000F80, {}};
+    record.unwindFrames[2] = {0x7F0000400000, 0x7FFC00000FC0, {}};
+    length = CrashHandler::MakePlainReport(record, objects, buffer, sizeof(buffer));
     EXPECT_EQ(std::string(buffer, length),
-              "Unknown exception: (code 0xe06d7363) at address 000000ABCDEF0123 in thread 4BCE\r\n"
+              "Unknown exception: (code 0xe06d7363) at address 00007F0000412345 in thread 4BCE\r\n"
+              "The short report, written first at the fault: the whole report did not follow.\r\n"
               "\r\n"
-              "000000ABCDEF0123  00007FFC00000F00\r\n"
-              "0000000000401234  00007FFC00000F80\r\n"
+              "00007F0000412345  00007FFC00000F00  libc.so.6+0x00012345\r\n"
+              "00005555000ABCDE  00007FFC00000F80  orlavintide+0x000ABCDE\r\n"
+              "00007F0000400000  00007FFC00000FC0  libc.so.6+0x00000000\r\n"
               "\r\n" +
-                  kRegisterLines);
+                  kRegisterLines +
+                  "\r\n"
+                  "Modules:\r\n"
+                  "0000555500000000  /games/orlavintide/orlavintide\r\n"
+                  "00007F0000400000  /lib/x86_64-linux-gnu/libc.so.6\r\n");
 
     buffer[20] = '#';
-    EXPECT_EQ(CrashHandler::MakePlainReport(record, buffer, 20), 20u);
+    EXPECT_EQ(CrashHandler::MakePlainReport(record, objects, buffer, 20), 20u);
     EXPECT_EQ(std::string(buffer, 21), "Unknown exception: (#");
+}
+
+// The objects read at start-up place a function of this program as the program file has it:
+// the offset after the module's name is the function's link-time address, as its symbol table
+// (and so a link map or a debugger) gives it.
+TEST(CrashReport, PlainReportPlacesCodeAsTheProgramFileHasIt)
+{
+    const uint64_t function = reinterpret_cast<uint64_t>(&crashtest::KnownFunction);
+    const platform::LoadedObject* object = platform::LoadedObjects::Current().Find(function);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(CrashHandler::GetFileNamePart(object->path), "crash_tests");
+    std::vector<platform::ElfFunction> functions;
+    std::vector<platform::ElfLineRow> lines;
+    std::string error;
+    ASSERT_TRUE(platform::ReadElfProgram(object->path, functions, lines, error)) << error;
+    auto known = std::find_if(functions.begin(), functions.end(),
+                              [](const platform::ElfFunction& f)
+                              { return f.name == "_ZN9crashtest13KnownFunctionEi"; });
+    ASSERT_NE(known, functions.end());
+    EXPECT_EQ(function - object->loadAddress, known->address);
+
+    platform::CrashRecord record = RecordAt(function, platform::kExceptionAccessViolation);
+    char buffer[4096];
+    size_t length =
+        CrashHandler::MakePlainReport(record, platform::LoadedObjects::Current(), buffer, sizeof(buffer));
+    const std::string plain(buffer, length);
+    EXPECT_NE(plain.find(Kavo::StrFormat("  crash_tests+0x%08llX\r\n", u64(known->address))),
+              std::string::npos)
+        << plain;
+    EXPECT_NE(
+        plain.find(Kavo::StrFormat("Modules:\r\n%016llX  %s\r\n", u64(object->loadAddress), object->path)),
+        std::string::npos)
+        << plain;
 }
 
 TEST(CrashReport, ExceptionLines)
