@@ -25,8 +25,9 @@ packages=(
     # sound and music: audio output through SDL2, Ogg Vorbis through the integer decoder, MP3,
     # tracker modules; the encoders of the test fixtures and of the music (libvorbisenc, LAME)
     libvorbisidec-dev libvorbis-dev libogg-dev libmpg123-dev libopenmpt-dev libmp3lame-dev
-    # crash reports: the stack unwinder, symbols and source lines, program files
-    libunwind-dev libdw-dev libelf-dev
+    # crash reports: the stack unwinder, symbols and source lines, program files; the C
+    # library's own symbols, by which a desktop test tells a fault inside its allocator
+    libunwind-dev libdw-dev libelf-dev libc6-dbg
     # the benchmarks' comparisons: blits beside pixman (and SDL2), the XML reader beside expat,
     # glyphs beside FreeType (both above)
     libpixman-1-dev libexpat1-dev

@@ -9,6 +9,8 @@
 #include "crash/CrashWindows.h"
 #include "crash/DesktopCrashWindowHost.h"
 #include "crash/HTTPTransfer.h"
+#include "platform/fault/LoadedObjects.h"
+#include "platform/fault/SymbolReader.h"
 #include "platform/files/Files.h"
 #include "platform/window/DesktopProbe.h"
 #include "platform/window/Messages.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -341,6 +344,46 @@ TEST_F(GameOnTheDesktop, CrashOnPurposeShowsTheWindowAndEndsWithTheFault)
     }
 }
 
+namespace
+{
+
+// True when the short report (the only one the game wrote) shows the fault landing inside the
+// allocator: a frame in the C library or the sanitizer's runtime whose function is one of the
+// allocator's, as this process's own copy of that library names it. why: the frames read.
+bool ShortReportShowsTheAllocator(const std::string& report, std::string& why)
+{
+    static const std::regex frame(
+        "^[0-9A-F]{16}  [0-9A-F]{16}  (libc\\.so\\.6|libasan\\.so[.0-9]*)\\+0x([0-9A-F]+)\r?$");
+    static const std::regex allocator("alloc|free|quarantine|stackdepot|tcache|arena|morecore|consolidate",
+                                      std::regex::icase);
+    platform::LoadedObjects::Refresh();
+    const platform::LoadedObjectList& objects = platform::LoadedObjects::Current();
+    platform::SymbolReader symbols;
+    std::istringstream lines(report);
+    std::string line;
+    bool found = false;
+    while (std::getline(lines, line))
+    {
+        std::smatch m;
+        if (!std::regex_match(line, m, frame)) continue;
+        for (int i = 0; i < objects.count; ++i)
+        {
+            if (Kavo::CrashHandler::GetFileNamePart(objects.objects[i].path) != m[1].str()) continue;
+            std::string name;
+            uint64_t displacement = 0;
+            uint64_t address = objects.objects[i].loadAddress + std::stoull(m[2].str(), nullptr, 16);
+            if (!symbols.FindSymbol(address, name, displacement)) continue;
+            std::string readable = platform::DemangleSymbol(name);
+            if (readable.empty()) readable = name;
+            why += m[1].str() + ": " + readable + "\n";
+            found = found || std::regex_search(readable, allocator);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 // A fault while the game runs in full screen: its window goes, the crash window takes the
 // keyboard.
 TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
@@ -352,8 +395,8 @@ TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
     {
         // A fault sent from outside lands wherever the game is. Inside the allocator with its
         // lock held (the sanitizer build's, now and then), the report's first allocation waits
-        // for good: the game then ends within the time limit, the plain report written and no
-        // window shown. Such a fault is sent again to a new start.
+        // for good: the game then ends within the time limit, the short report written and no
+        // window shown. Such a fault, and only such, is sent again to a new start.
         for (int fault = 1;; ++fault)
         {
             std::filesystem::remove(report);
@@ -369,6 +412,10 @@ TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
             std::string plain;
             platform::ReadFile(report, plain);
             EXPECT_EQ(plain.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << plain;
+            std::string frames;
+            ASSERT_TRUE(ShortReportShowsTheAllocator(plain, frames))
+                << "no crash window, and the fault was not in the allocator:\n"
+                << frames << plain << Read("err.txt");
             ASSERT_LT(fault, 3) << "no crash window after three faults";
         }
         Opens("Fatal Error!", kGameWaitMs);
