@@ -226,6 +226,46 @@ TEST_F(CrashWindowsOnTheDesktop, EscapeInTheDetailsAndTheRetryBoxEndsTheWindows)
 namespace
 {
 
+// True when the short report (the only one the game wrote) shows the fault landing inside the
+// allocator: a frame in the C library or the sanitizer's runtime whose function is one of the
+// allocator's, as this process's own copy of that library names it. why: the frames read.
+bool ShortReportShowsTheAllocator(const std::string& report, std::string& why)
+{
+    static const std::regex frame(
+        "^[0-9A-F]{16}  [0-9A-F]{16}  (libc\\.so\\.6|libasan\\.so[.0-9]*)\\+0x([0-9A-F]+)\r?$");
+    static const std::regex allocator("alloc|free|quarantine|stackdepot|tcache|arena|morecore|consolidate",
+                                      std::regex::icase);
+    platform::LoadedObjects::Refresh();
+    const platform::LoadedObjectList& objects = platform::LoadedObjects::Current();
+    platform::SymbolReader symbols;
+    std::istringstream lines(report);
+    std::string line;
+    bool found = false;
+    while (std::getline(lines, line))
+    {
+        std::smatch m;
+        if (!std::regex_match(line, m, frame)) continue;
+        for (int i = 0; i < objects.count; ++i)
+        {
+            if (Kavo::CrashHandler::GetFileNamePart(objects.objects[i].path) != m[1].str()) continue;
+            std::string name;
+            uint64_t displacement = 0;
+            uint64_t address = objects.objects[i].loadAddress + std::stoull(m[2].str(), nullptr, 16);
+            if (!symbols.FindSymbol(address, name, displacement)) continue;
+            std::string readable = platform::DemangleSymbol(name);
+            if (readable.empty()) readable = name;
+            why += m[1].str() + ": " + readable + "\n";
+            found = found || std::regex_search(readable, allocator);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+namespace
+{
+
 // The game itself, started as a script starts it (no terminal, stderr to a file) in a folder of
 // its own; its pid and exit status are written there.
 class GameOnTheDesktop : public CrashWindowsOnTheDesktop
@@ -324,7 +364,65 @@ protected:
         }
         return false;
     }
+    // A folder of the test's own that the game takes for its program folder (-changedir): the
+    // game's files linked into it, and its crash report written there alone.
+    std::string LinkedGameFolder()
+    {
+        const std::string linked = ScratchFolder("-game/");
+        std::filesystem::remove_all(linked);
+        std::filesystem::create_directories(linked);
+        const std::filesystem::path game = std::filesystem::path(KAVO_GAME_PROGRAM).parent_path();
+        for (const char* name : {"main.pak", "music", "properties", "sounds", "orlavintide.map"})
+            std::filesystem::create_symlink(game / name, linked + name);
+        return linked;
+    }
+    // A fault sent from outside lands wherever the game is. Inside the allocator with its lock
+    // held (the sanitizer build's, now and then), the report's first allocation waits for good:
+    // the game then ends within the time limit, the short report written and no window shown.
+    // Such a fault, and only such, is sent again to a new start, at most three times.
+    // Starts the game in a folder of its own (gameFolder), waits for its window and sends it
+    // SIGSEGV, and 50 ms later closeSignal when one is named. True once a fault's report was
+    // made whole: shown says whether its crash window showed (else the game ended).
+    bool FaultReportedWhole(const std::string& closeSignal, bool& shown)
+    {
+        for (int fault = 1; fault <= 3; ++fault)
+        {
+            gameFolder = LinkedGameFolder();
+            Launch("-changedir=" + gameFolder);
+            DesktopProbe::Shown game;
+            if (!probe.WaitForWindow("Orlavintide - 1.01", game, kGameWaitMs))
+            {
+                ADD_FAILURE() << "no game window: " << Read("err.txt");
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::string pid = Read("pid.txt");
+            EXPECT_EQ(std::system(("kill -SEGV " + pid).c_str()), 0);
+            if (!closeSignal.empty())
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                EXPECT_EQ(std::system(("kill -" + closeSignal + " " + pid).c_str()), 0);
+            }
+            shown = CrashWindowShows();
+            if (shown) return true;
+            EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
+            std::string report;
+            platform::ReadFile(gameFolder + "crash.txt", report);
+            EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << report;
+            if (report.find("\r\nProduct: Orlavintide\r\n") != std::string::npos) return true;
+            std::string frames;
+            if (!ShortReportShowsTheAllocator(report, frames))
+            {
+                ADD_FAILURE() << "the report stopped short, and the fault was not in the allocator:\n"
+                              << frames << report << Read("err.txt");
+                return false;
+            }
+        }
+        ADD_FAILURE() << "three faults in a row inside the allocator";
+        return false;
+    }
     std::string folder;
+    std::string gameFolder;
 };
 
 } // namespace
@@ -344,86 +442,38 @@ TEST_F(GameOnTheDesktop, CrashOnPurposeShowsTheWindowAndEndsWithTheFault)
     }
 }
 
-namespace
-{
-
-// True when the short report (the only one the game wrote) shows the fault landing inside the
-// allocator: a frame in the C library or the sanitizer's runtime whose function is one of the
-// allocator's, as this process's own copy of that library names it. why: the frames read.
-bool ShortReportShowsTheAllocator(const std::string& report, std::string& why)
-{
-    static const std::regex frame(
-        "^[0-9A-F]{16}  [0-9A-F]{16}  (libc\\.so\\.6|libasan\\.so[.0-9]*)\\+0x([0-9A-F]+)\r?$");
-    static const std::regex allocator("alloc|free|quarantine|stackdepot|tcache|arena|morecore|consolidate",
-                                      std::regex::icase);
-    platform::LoadedObjects::Refresh();
-    const platform::LoadedObjectList& objects = platform::LoadedObjects::Current();
-    platform::SymbolReader symbols;
-    std::istringstream lines(report);
-    std::string line;
-    bool found = false;
-    while (std::getline(lines, line))
-    {
-        std::smatch m;
-        if (!std::regex_match(line, m, frame)) continue;
-        for (int i = 0; i < objects.count; ++i)
-        {
-            if (Kavo::CrashHandler::GetFileNamePart(objects.objects[i].path) != m[1].str()) continue;
-            std::string name;
-            uint64_t displacement = 0;
-            uint64_t address = objects.objects[i].loadAddress + std::stoull(m[2].str(), nullptr, 16);
-            if (!symbols.FindSymbol(address, name, displacement)) continue;
-            std::string readable = platform::DemangleSymbol(name);
-            if (readable.empty()) readable = name;
-            why += m[1].str() + ": " + readable + "\n";
-            found = found || std::regex_search(readable, allocator);
-        }
-    }
-    return found;
-}
-
-} // namespace
-
 // A fault while the game runs in full screen: its window goes, the crash window takes the
 // keyboard.
 TEST_F(GameOnTheDesktop, AFaultInPlayShowsTheWindowOverTheGame)
 {
-    // The game had moved into its own folder, where the report goes.
-    const std::string report =
-        (std::filesystem::path(KAVO_GAME_PROGRAM).parent_path() / "crash.txt").string();
     for (int key : {VK_ESCAPE, VK_RETURN})
     {
-        // A fault sent from outside lands wherever the game is. Inside the allocator with its
-        // lock held (the sanitizer build's, now and then), the report's first allocation waits
-        // for good: the game then ends within the time limit, the short report written and no
-        // window shown. Such a fault, and only such, is sent again to a new start.
-        for (int fault = 1;; ++fault)
-        {
-            std::filesystem::remove(report);
-            Launch("");
-            DesktopProbe::Shown game;
-            ASSERT_TRUE(probe.WaitForWindow("Orlavintide - 1.01", game, kGameWaitMs)) << Read("err.txt");
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            std::string pid = Read("pid.txt");
-            ASSERT_FALSE(pid.empty());
-            ASSERT_EQ(std::system(("kill -SEGV " + pid).c_str()), 0);
-            if (CrashWindowShows()) break;
-            EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
-            std::string plain;
-            platform::ReadFile(report, plain);
-            EXPECT_EQ(plain.rfind("Exception: Access Violation (code 0xc0000005)", 0), 0u) << plain;
-            std::string frames;
-            ASSERT_TRUE(ShortReportShowsTheAllocator(plain, frames))
-                << "no crash window, and the fault was not in the allocator:\n"
-                << frames << plain << Read("err.txt");
-            ASSERT_LT(fault, 3) << "no crash window after three faults";
-        }
+        bool shown = false;
+        ASSERT_TRUE(FaultReportedWhole("", shown));
+        ASSERT_TRUE(shown) << "the game ended without its crash window: " << Read("err.txt");
         Opens("Fatal Error!", kGameWaitMs);
         EXPECT_TRUE(probe.WaitUntilGone("Orlavintide - 1.01", kWaitMs));
         probe.PressKey(key);
         EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
     }
-    std::filesystem::remove(report);
+    std::filesystem::remove_all(gameFolder);
+}
+
+// A close signal just after a fault, before the crash window shows (a desktop logging out, a
+// player closing a game that stopped answering): the game ends with the fault's signal once its
+// report is written whole, its window not waiting for anyone.
+TEST_F(GameOnTheDesktop, ACloseSignalJustAfterAFaultEndsTheGameWithItsWholeReport)
+{
+    bool shown = false;
+    ASSERT_TRUE(FaultReportedWhole("TERM", shown));
+    EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << "the game did not end: " << Read("err.txt");
+    EXPECT_TRUE(probe.WaitUntilGone("Fatal Error!", kWaitMs));
+    std::string report;
+    platform::ReadFile(gameFolder + "crash.txt", report);
+    EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nProduct: Orlavintide\r\n"), std::string::npos) << report;
+    EXPECT_TRUE(SessionEnds(std::stoi(Read("pid.txt")), kWaitMs)) << "a copy of the game outlived it";
+    std::filesystem::remove_all(gameFolder);
 }
 
 // A game killed while it shows an error box (its program folder holds none of its files) takes
