@@ -411,10 +411,11 @@ TEST_F(PakInterfaceTest, TheArchivesOwnEntryEndsWithTheFile)
     EXPECT_EQ(archive.GetChar(&h), -1);
 }
 
-TEST_F(PakInterfaceTest, FilesReadTheSameAfterAClosedNeighbourGaveItsPagesBack)
+TEST_F(PakInterfaceTest, NeighbouringFilesReadTheirOwnBytesWhileAnotherHandleStaysOpen)
 {
-    // Files of several pages that share pages with their neighbours, each closed (giving its
-    // pages back) while another is open and after it has been read.
+    // Files of a few read-aheads each, side by side in the archive, opened, read whole and closed
+    // twice over while a handle of the middle one stays open; that handle, read last, still gives
+    // its own bytes.
     std::string texts[3];
     PakWriter writer;
     for (int f = 0; f < 3; ++f)
