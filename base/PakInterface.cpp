@@ -183,6 +183,12 @@ bool PakInterface::TakeFileFoundCut(std::string& archiveName, std::string& fileN
     return false;
 }
 
+void PakInterface::Swap(PakInterface& other)
+{
+    mArchives.swap(other.mArchives);
+    mFiles.swap(other.mFiles);
+}
+
 bool PakInterface::LoadPakIndex(const std::string& fileName)
 {
     auto archive = std::make_unique<PakArchive>();

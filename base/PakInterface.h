@@ -98,6 +98,11 @@ public:
     // that of the first of its files a read found cut. Any thread.
     bool TakeFileFoundCut(std::string& archiveName, std::string& fileName);
 
+    // Exchanges the archives and their files with another interface; which of the two is the
+    // registered one does not change. Handles open on either read on. Not while another thread
+    // uses either.
+    void Swap(PakInterface& other);
+
     int Reserved0(int, int) override { return 0; }
     PakFileHandle* Open(const char* name, const char* mode) override;
     int Close(PakFileHandle* handle) override;
