@@ -90,13 +90,20 @@ size_t AheadOfPosition(const PakFileHandle* handle)
     return handle->aheadBytes - size_t(into);
 }
 
-// Reads ahead from the position (not past the file's data); false when nothing is left there.
-bool FillReadAhead(PakFileHandle* handle)
+// Reads ahead from the position (not past the file's data).
+void FillReadAhead(PakFileHandle* handle)
 {
     size_t n = size_t(std::min<uint64_t>(PakFileHandle::kReadAheadBytes, Remaining(handle)));
     handle->aheadStart = handle->position;
     handle->aheadBytes = ReadFromArchive(handle, handle->ahead, n);
-    return handle->aheadBytes > 0;
+}
+
+// The bytes read ahead from the position on, reading ahead first when there are none: 0 only
+// where a read gives nothing, at the end of the file's data or where the archive file ends now.
+size_t BytesAhead(PakFileHandle* handle)
+{
+    if (AheadOfPosition(handle) == 0 && Remaining(handle) > 0) FillReadAhead(handle);
+    return AheadOfPosition(handle);
 }
 
 PakFindResult ResultFromDisk(const platform::FileEntry& entry)
@@ -174,6 +181,12 @@ bool PakInterface::TakeFileFoundCut(std::string& archiveName, std::string& fileN
         return true;
     }
     return false;
+}
+
+void PakInterface::Swap(PakInterface& other)
+{
+    mArchives.swap(other.mArchives);
+    mFiles.swap(other.mFiles);
 }
 
 bool PakInterface::LoadPakIndex(const std::string& fileName)
@@ -339,11 +352,8 @@ size_t PakInterface::Read(void* buffer, size_t size, size_t count, PakFileHandle
             done += got;
             break;
         }
-        if (ahead == 0)
-        {
-            if (!FillReadAhead(handle)) break;
-            ahead = AheadOfPosition(handle);
-        }
+        if (ahead == 0) ahead = BytesAhead(handle);
+        if (ahead == 0) break;
         size_t piece = size_t(std::min<uint64_t>(ahead, n - done));
         std::memcpy(target + done, handle->ahead + (handle->position - handle->aheadStart), piece);
         handle->position += int64_t(piece);
@@ -357,9 +367,8 @@ int PakInterface::GetChar(PakFileHandle* handle)
     if (!handle) return -1;
     if (!handle->record) return PakDiskGetChar(handle);
     ClampPosition(handle);
-    while (Remaining(handle) > 0)
+    while (BytesAhead(handle) > 0)
     {
-        if (AheadOfPosition(handle) == 0 && !FillReadAhead(handle)) break;
         uint8_t byte = handle->ahead[handle->position++ - handle->aheadStart];
         if (byte == '\r' && handle->textMode) continue;
         return byte;
@@ -388,7 +397,7 @@ int PakInterface::AtEnd(PakFileHandle* handle)
     if (!handle) return 1;
     if (!handle->record) return PakDiskAtEnd(handle);
     ClampPosition(handle);
-    return Remaining(handle) == 0 ? 1 : 0;
+    return BytesAhead(handle) == 0 ? 1 : 0;
 }
 
 bool PakInterface::MatchNextPakEntry(PakFindData* search, PakFindResult* result)

@@ -61,8 +61,8 @@ struct PakFindData
 // An archive whose index is cut short is refused; an entry whose data would run past the
 // end of the file is dropped. The archive file stays open and is read at positions, never
 // mapped: when another program cuts it short or removes it while it is open, a read of what is
-// gone comes back short, as at the end of a file, and never faults. No memory holds the archive;
-// a handle reads a few kilobytes ahead for reads of a few bytes or a character at a time.
+// gone comes back short, as at the end of a file (AtEnd says so there), and never faults. No memory holds the
+// archive; a handle reads a few kilobytes ahead for reads of a few bytes or a character at a time.
 class PakInterface : public PakInterfaceBase
 {
 public:
@@ -97,6 +97,11 @@ public:
     // Once for each archive that was cut short while open: true, with the archive's name and
     // that of the first of its files a read found cut. Any thread.
     bool TakeFileFoundCut(std::string& archiveName, std::string& fileName);
+
+    // Exchanges the archives and their files with another interface; which of the two is the
+    // registered one does not change. Handles open on either read on. Not while another thread
+    // uses either.
+    void Swap(PakInterface& other);
 
     int Reserved0(int, int) override { return 0; }
     PakFileHandle* Open(const char* name, const char* mode) override;

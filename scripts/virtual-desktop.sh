@@ -10,20 +10,55 @@
 #
 # KAVO_XVFB_OPTIONS adds options of the server's own ("-extension MIT-SHM": a server without
 # shared memory).
-# Ends with the command's status; fails when Xvfb is missing or does not start.
+# Ends with the command's status; fails when Xvfb is missing or does not start. On TERM, INT or
+# HUP it passes the signal to the command and the processes it started, kills those left 10 s
+# later, ends the server, removes its folder and ends by the signal (status 128 + its number).
+# The server and the command run in process groups of their own, so the command cannot read from
+# a terminal: its input is /dev/null there.
 set -uo pipefail
 screen=$1
 shift
 command -v Xvfb >/dev/null || { echo "virtual-desktop: Xvfb is missing (scripts/install-deps.sh)" >&2; exit 1; }
 scratch=$(mktemp -d)
-# shellcheck disable=SC2086 # the options are words
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
-server=$!
+server=
+program=
+
+# Sends the signal to a process group, then KILL to what is left of it the given seconds later.
+endGroup() { # group signal seconds what
+    kill -s "$2" -- "-$1" 2>/dev/null || return 0
+    for _ in $(seq $(($3 * 20))); do
+        kill -0 -- "-$1" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    echo "virtual-desktop: $4 had not ended $3 s after $2: killed" >&2
+    kill -s KILL -- "-$1" 2>/dev/null
+}
 stop() {
-    kill "$server" 2>/dev/null
+    [ -z "$server" ] || endGroup "$server" TERM 5 "the X server"
     wait "$server" 2>/dev/null
     rm -rf "$scratch"
 }
+# shellcheck disable=SC2317 # reached from the traps below
+ended() { # signal
+    trap '' TERM INT HUP
+    # A signal between the command's start and the note of its pid.
+    [ -n "$program" ] || [ "$!" = "$server" ] || program=$!
+    [ -z "$program" ] || endGroup "$program" "$1" 10 "the command"
+    stop
+    trap - "$1"
+    kill -s "$1" $$
+    exit $((128 + $(kill -l "$1")))
+}
+trap 'ended TERM' TERM
+trap 'ended INT' INT
+trap 'ended HUP' HUP
+
+: >"$scratch/display" # before the server's start, for the wait below to read
+set -m
+# shellcheck disable=SC2086 # the options are words
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
+server=$!
+set +m
 # The server writes the number and a newline once it takes connections.
 number=
 for _ in $(seq 400); do
@@ -39,7 +74,13 @@ if [ -z "$number" ]; then
     stop
     exit 1
 fi
-DISPLAY=:$number "$@"
+[ ! -t 0 ] || exec </dev/null
+set -m
+DISPLAY=:$number "$@" &
+program=$!
+set +m
+# A trapped signal ends the wait at once; ended then ends the script.
+wait "$program"
 status=$?
 stop
 exit "$status"

@@ -181,39 +181,57 @@ TEST(MessageBoxes, ScreensaverModeWritesTheErrorLogInstead)
 }
 
 // Another program cuts the data archive short while the game runs: the first file a read then
-// finds cut is told in a box at the next update, once.
+// finds cut is told in a box at the next update, once. The process's archives are set aside for
+// the test's own and put back after it.
 TEST(MessageBoxes, AnArchiveCutWhileTheGameRunsIsToldOnce)
 {
-    apptest::InOwnFolder own("archive-cut");
-    Kavo::PakWriter writer;
-    writer.AddFile("cut-test/first.bin", std::string(5000, 'a'));
-    writer.AddFile("cut-test/second.bin", std::string(5000, 'b'));
-    ASSERT_TRUE(writer.WriteFile("cut.pak"));
-    ASSERT_TRUE(Kavo::GetProcessPakInterface().LoadPakIndex("cut.pak"));
-    TestApp app;
-    auto readWhole = [](const char* name)
+    auto processFiles = []
     {
-        char data[5000];
-        Kavo::PakFileHandle* file = Kavo::PakFOpen(name, "rb");
-        size_t read = file ? Kavo::PakFRead(data, 1, sizeof data, file) : 0;
-        if (file) Kavo::PakFClose(file);
-        return read;
+        std::vector<std::string> keys;
+        for (const auto& entry : Kavo::GetProcessPakInterface().GetFiles())
+            keys.push_back(entry.first);
+        return keys;
     };
-    EXPECT_EQ(readWhole("cut-test/second.bin"), 5000u);
-    app.RunUpdates(1);
-    EXPECT_TRUE(app.mBoxes.empty());
+    const std::vector<std::string> filesBefore = processFiles();
+    {
+        apptest::InOwnFolder own("archive-cut");
+        struct SetAside
+        {
+            Kavo::PakInterface before;
+            SetAside() { Kavo::GetProcessPakInterface().Swap(before); }
+            ~SetAside() { Kavo::GetProcessPakInterface().Swap(before); }
+        } processArchives;
+        Kavo::PakWriter writer;
+        writer.AddFile("cut-test/first.bin", std::string(5000, 'a'));
+        writer.AddFile("cut-test/second.bin", std::string(5000, 'b'));
+        ASSERT_TRUE(writer.WriteFile("cut.pak"));
+        ASSERT_TRUE(Kavo::GetProcessPakInterface().LoadPakIndex("cut.pak"));
+        TestApp app;
+        auto readWhole = [](const char* name)
+        {
+            char data[5000];
+            Kavo::PakFileHandle* file = Kavo::PakFOpen(name, "rb");
+            size_t read = file ? Kavo::PakFRead(data, 1, sizeof data, file) : 0;
+            if (file) Kavo::PakFClose(file);
+            return read;
+        };
+        EXPECT_EQ(readWhole("cut-test/second.bin"), 5000u);
+        app.RunUpdates(1);
+        EXPECT_TRUE(app.mBoxes.empty());
 
-    const auto& files = Kavo::GetProcessPakInterface().GetFiles();
-    std::filesystem::resize_file("cut.pak", files.at("CUT-TEST\\SECOND.BIN").start + 10);
-    EXPECT_EQ(readWhole("cut-test/first.bin"), 5000u);
-    EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
-    EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
-    app.RunUpdates(3);
-    EXPECT_EQ(app.mBoxes,
-              std::vector<std::string>{
-                  "Data File Changed: The game's data file cut.pak has changed while the game ran: "
-                  "cut-test\\second.bin could not be read from it. The game goes on without it; "
-                  "please reinstall the game."});
+        const auto& files = Kavo::GetProcessPakInterface().GetFiles();
+        std::filesystem::resize_file("cut.pak", files.at("CUT-TEST\\SECOND.BIN").start + 10);
+        EXPECT_EQ(readWhole("cut-test/first.bin"), 5000u);
+        EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
+        EXPECT_EQ(readWhole("cut-test/second.bin"), 10u);
+        app.RunUpdates(3);
+        EXPECT_EQ(app.mBoxes,
+                  std::vector<std::string>{
+                      "Data File Changed: The game's data file cut.pak has changed while the game ran: "
+                      "cut-test\\second.bin could not be read from it. The game goes on without it; "
+                      "please reinstall the game."});
+    }
+    EXPECT_EQ(processFiles(), filesBefore);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// threaded: a watcher thread ends the program when a read of a cut archive does not return.
 #include "base/PakInterface.h"
 #include "base/PakFile.h"
 #include "base/PakWriter.h"
@@ -7,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -31,6 +38,41 @@ std::string ReadAll(PakInterfaceBase& pak, PakFileHandle* handle)
         out.append(chunk, got);
     return out;
 }
+
+// Ends the program, saying what hung, unless it is destroyed within 20 s: a read that never
+// returns fails its test rather than holding the run until ctest's time-out.
+class HangBound
+{
+public:
+    explicit HangBound(const char* what)
+        : mWatcher(
+              [this, what]
+              {
+                  std::unique_lock held(mLock);
+                  if (mEnded.wait_for(held, std::chrono::seconds(20), [this] { return mDone; })) return;
+                  std::fprintf(stderr, "%s did not return within 20 s\n", what);
+                  std::_Exit(1);
+              })
+    {
+    }
+    ~HangBound()
+    {
+        {
+            std::lock_guard held(mLock);
+            mDone = true;
+        }
+        mEnded.notify_one();
+        mWatcher.join();
+    }
+    HangBound(const HangBound&) = delete;
+    HangBound& operator=(const HangBound&) = delete;
+
+private:
+    std::mutex mLock;
+    std::condition_variable mEnded;
+    bool mDone = false;
+    std::thread mWatcher; // last: it starts once the members it uses are made
+};
 
 // Each test gets its own folder of fixtures (tests of one program run side by side).
 class PakInterfaceTest : public ::testing::Test
@@ -369,10 +411,11 @@ TEST_F(PakInterfaceTest, TheArchivesOwnEntryEndsWithTheFile)
     EXPECT_EQ(archive.GetChar(&h), -1);
 }
 
-TEST_F(PakInterfaceTest, FilesReadTheSameAfterAClosedNeighbourGaveItsPagesBack)
+TEST_F(PakInterfaceTest, NeighbouringFilesReadTheirOwnBytesWhileAnotherHandleStaysOpen)
 {
-    // Files of several pages that share pages with their neighbours, each closed (giving its
-    // pages back) while another is open and after it has been read.
+    // Files of a few read-aheads each, side by side in the archive, opened, read whole and closed
+    // twice over while a handle of the middle one stays open; that handle, read last, still gives
+    // its own bytes.
     std::string texts[3];
     PakWriter writer;
     for (int f = 0; f < 3; ++f)
@@ -464,6 +507,7 @@ TEST_F(PakInterfaceTest, ReadsOfAnArchiveCutWhileOpenComeBackShort)
     const std::string path = WriteArchive("cut.pak", writer);
     PakInterface archive;
     ASSERT_TRUE(archive.LoadPakIndex(path));
+    HangBound bound("a read of the cut archive");
     PakFileHandle* openedBefore = archive.Open("f1.bin", "rb");
     ASSERT_NE(openedBefore, nullptr);
     const uint64_t cut = archive.GetFiles().at("F1.BIN").start + kKept;
@@ -537,6 +581,70 @@ TEST_F(PakInterfaceTest, ReadsOfAnArchiveCutWhileOpenComeBackShort)
     fs::remove(path);
     h = archive.Open("f0.bin", "rb");
     EXPECT_EQ(readAll(h, 1), texts[0]);
+    archive.Close(h);
+}
+
+// Where another program cut the archive short, AtEnd says what a read gives: false where a byte
+// can still be read, true from the cut on; a loop that reads until AtEnd ends at the cut.
+TEST_F(PakInterfaceTest, AtEndAgreesWithReadsWhereTheArchiveWasCut)
+{
+    // The cut falls inside the second file, after a read-ahead's length.
+    constexpr long kFileBytes = 10000, kKept = 5001;
+    const char* names[] = {"whole.bin", "cut.bin", "gone.bin"};
+    std::string texts[3];
+    PakWriter writer;
+    for (int f = 0; f < 3; ++f)
+    {
+        for (long i = 0; i < kFileBytes; ++i)
+            texts[f] += char('a' + (i * (f + 3) + i / 101) % 26);
+        writer.AddFile(names[f], texts[f]);
+    }
+    const std::string path = WriteArchive("end.pak", writer);
+    PakInterface archive;
+    ASSERT_TRUE(archive.LoadPakIndex(path));
+    fs::resize_file(path, archive.GetFiles().at("CUT.BIN").start + kKept);
+
+    struct Case
+    {
+        const char* name;
+        long position;
+        bool atEnd;
+    } cases[] = {
+        {"whole.bin", 0, false},         {"whole.bin", kFileBytes - 1, false},
+        {"whole.bin", kFileBytes, true}, {"cut.bin", 0, false},
+        {"cut.bin", 4096, false},        {"cut.bin", kKept - 1, false},
+        {"cut.bin", kKept, true},        {"cut.bin", kKept + 1, true},
+        {"cut.bin", kFileBytes, true},   {"gone.bin", 0, true},
+        {"gone.bin", 5000, true},
+    };
+    HangBound bound("a read or AtEnd of the cut archive");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.position));
+        PakFileHandle* h = archive.Open(c.name, "rb");
+        ASSERT_NE(h, nullptr);
+        archive.Seek(h, c.position, kPakSeekSet);
+        EXPECT_EQ(archive.AtEnd(h) != 0, c.atEnd);
+        EXPECT_EQ(archive.Tell(h), c.position);
+        char byte = 0;
+        EXPECT_EQ(archive.Read(&byte, 1, 1, h), c.atEnd ? 0u : 1u);
+        archive.Close(h);
+    }
+
+    // Until AtEnd, by characters and by pieces: the bytes up to the cut.
+    PakFileHandle* h = archive.Open("cut.bin", "rb");
+    std::string got;
+    for (long i = 0; !archive.AtEnd(h) && i <= kFileBytes; ++i)
+        got += char(archive.GetChar(h));
+    EXPECT_EQ(got.size(), size_t(kKept));
+    EXPECT_TRUE(got == texts[1].substr(0, kKept));
+    archive.Seek(h, 0, kPakSeekSet);
+    got.clear();
+    char piece[1000];
+    for (long i = 0; !archive.AtEnd(h) && i <= kFileBytes; ++i)
+        got.append(piece, archive.Read(piece, 1, sizeof piece, h));
+    EXPECT_EQ(got.size(), size_t(kKept));
+    EXPECT_TRUE(got == texts[1].substr(0, kKept));
     archive.Close(h);
 }
 
