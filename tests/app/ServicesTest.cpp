@@ -6,6 +6,7 @@
 #include "base/PakWriter.h"
 #include "platform/files/Files.h"
 #include "platform/system/Threads.h"
+#include "tests/ProcessArchives.h"
 
 #include <filesystem>
 #include <thread>
@@ -195,12 +196,7 @@ TEST(MessageBoxes, AnArchiveCutWhileTheGameRunsIsToldOnce)
     const std::vector<std::string> filesBefore = processFiles();
     {
         apptest::InOwnFolder own("archive-cut");
-        struct SetAside
-        {
-            Kavo::PakInterface before;
-            SetAside() { Kavo::GetProcessPakInterface().Swap(before); }
-            ~SetAside() { Kavo::GetProcessPakInterface().Swap(before); }
-        } processArchives;
+        scratch::ProcessArchivesSetAside processArchives;
         Kavo::PakWriter writer;
         writer.AddFile("cut-test/first.bin", std::string(5000, 'a'));
         writer.AddFile("cut-test/second.bin", std::string(5000, 'b'));

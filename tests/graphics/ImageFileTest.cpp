@@ -5,6 +5,7 @@
 #include "graphics/ImageLib.h"
 #include "graphics/PaletteBuilder.h"
 #include "platform/files/Files.h"
+#include "tests/ProcessArchives.h"
 #include "tests/ScratchNames.h"
 #include "tests/graphics/ImageFixtures.h"
 #include "tests/graphics/LargestAllocation.h"
@@ -491,6 +492,7 @@ TEST_F(ImageFiles, LookupOrderAndAlphaCompanions)
 
 TEST_F(ImageFiles, ReadsThroughTheArchive)
 {
+    scratch::ProcessArchivesSetAside processArchives;
     Kavo::PakWriter writer;
     ASSERT_TRUE(writer.AddFile("images/packed.tga", MakeTga(2, 2, kFour)));
     ASSERT_TRUE(writer.AddFile("images/packed.png", MakePng(2, 2, kFour, {})));
