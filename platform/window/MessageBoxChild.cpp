@@ -40,7 +40,7 @@ std::atomic<Slot*> gSlots{nullptr};
 // The forking thread's own state is what its child starts with.
 thread_local bool tShowing = false;
 thread_local int tSlot = -1;
-thread_local pid_t tProgram = 0;
+thread_local pid_t tShowingProgramPid = 0; // the program showing the box, the child's parent
 
 // In every child, before anything of the forking library's own: only calls a signal handler
 // may make.
@@ -49,7 +49,7 @@ void InChild()
     if (!tShowing) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A program that ended between the fork and the line above left the child to another parent.
-    if (getppid() != tProgram) _exit(1);
+    if (getppid() != tShowingProgramPid) _exit(1);
     Slot* slots = gSlots.load();
     if (!slots || tSlot < 0) return;
     Slot& slot = slots[tSlot];
@@ -108,7 +108,7 @@ MessageBoxChild::MessageBoxChild()
         }
     }
     // Without a slot the child still dies with the program; only a close cannot end it.
-    tProgram = self;
+    tShowingProgramPid = self;
     tSlot = mSlot;
     tShowing = true;
 }
