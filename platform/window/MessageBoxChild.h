@@ -20,13 +20,15 @@ public:
     // the children of the boxes this process shows, and a box's fork still to come ends at once.
     static void EndForClose();
 
-    // Marks this thread as showing a box until the object ends.
+    // Marks this thread as showing a box until the object ends. After a close signal
+    // (CloseSignalNoted) the box's child, if forked all the same, ends at once.
     MessageBoxChild();
     ~MessageBoxChild();
     MessageBoxChild(const MessageBoxChild&) = delete;
     MessageBoxChild& operator=(const MessageBoxChild&) = delete;
 
-    // True once a close signal has come while the object lived.
+    // True once a close signal has come, before the object or while it lived: the box must not
+    // show, or was ended.
     bool EndedByClose() const;
 
 private:
