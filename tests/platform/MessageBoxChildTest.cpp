@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace
@@ -86,6 +87,29 @@ TEST(MessageBoxChild, ACloseSignalEndsTheBoxsChild)
                 : when == Signal::BeforeTheFork ? "the signal before the fork"
                                                 : "the signal before the box");
     }
+}
+
+// A box's child that outlives its box is no longer a box's: when the next box takes the slot
+// the first had, a close signal ends only what the next box forks, here nothing.
+TEST(MessageBoxChild, ACloseSignalLeavesTheChildOfAnEndedBoxAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MessageBoxChild::Prepare();
+            platform::CatchCloseSignals();
+            auto first = std::make_unique<MessageBoxChild>();
+            ForkProbe earlier;
+            int reported = earlier.DeathSignal(kWaitMs);
+            first.reset();
+            MessageBoxChild next;
+            std::raise(SIGTERM);
+            int status = earlier.Finish(kWaitMs);
+            std::fprintf(stderr, "reported %d, status %d, next ended by close %d\n", reported, status,
+                         int(next.EndedByClose()));
+            std::_Exit(reported == SIGKILL && status == 0 && next.EndedByClose() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 } // namespace
