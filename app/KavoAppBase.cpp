@@ -361,9 +361,16 @@ void KavoAppBase::Popup(const std::string& text)
         WriteErrorLog(text);
         return;
     }
+    const std::string title = GetString("FATAL_ERROR", "FATAL ERROR");
+    // After a close signal no box shows: the text goes to stderr alone, and the program on to its
+    // close.
+    if (platform::CloseSignalNoted())
+    {
+        platform::MessageBox(text, title, platform::MB_ICONERROR);
+        return;
+    }
     BeginPopup();
-    if (!mShutdown)
-        platform::MessageBox(text, GetString("FATAL_ERROR", "FATAL ERROR"), platform::MB_ICONERROR);
+    if (!mShutdown) platform::MessageBox(text, title, platform::MB_ICONERROR);
     EndPopup();
 }
 

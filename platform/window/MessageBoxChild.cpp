@@ -1,5 +1,7 @@
 #include "platform/window/MessageBoxChild.h"
 
+#include "platform/window/Messages.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -20,7 +22,10 @@ namespace
 // A box being shown. Its child writes its pid, then reads the close request; the close
 // signal's handler writes the request, then reads the pid. With both in that order and
 // sequentially consistent, either the handler finds the pid and kills the child, or the child
-// finds the request and ends at once. A free slot has no owner, no child and no request.
+// finds the request and ends at once. So with the owner: the program takes the slot, then reads
+// the close signal's note; the handler writes the note, then reads the owners. Either the
+// handler finds the slot and writes the request, or the program finds the note and writes it
+// itself. A free slot has no owner, no child and no request.
 struct Slot
 {
     std::atomic<pid_t> owner{0}; // the process showing the box
@@ -40,7 +45,7 @@ std::atomic<Slot*> gSlots{nullptr};
 // The forking thread's own state is what its child starts with.
 thread_local bool tShowing = false;
 thread_local int tSlot = -1;
-thread_local pid_t tProgram = 0;
+thread_local pid_t tShowingProgramPid = 0; // the program showing the box, the child's parent
 
 // In every child, before anything of the forking library's own: only calls a signal handler
 // may make.
@@ -49,7 +54,7 @@ void InChild()
     if (!tShowing) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A program that ended between the fork and the line above left the child to another parent.
-    if (getppid() != tProgram) _exit(1);
+    if (getppid() != tShowingProgramPid) _exit(1);
     Slot* slots = gSlots.load();
     if (!slots || tSlot < 0) return;
     Slot& slot = slots[tSlot];
@@ -106,9 +111,11 @@ MessageBoxChild::MessageBoxChild()
             pid_t free = 0;
             if (slots[i].owner.compare_exchange_strong(free, self)) mSlot = i;
         }
+        // A close noted before the slot was taken: the handler may not have seen it.
+        if (mSlot >= 0 && CloseSignalNoted()) slots[mSlot].closeRequested.store(1);
     }
     // Without a slot the child still dies with the program; only a close cannot end it.
-    tProgram = self;
+    tShowingProgramPid = self;
     tSlot = mSlot;
     tShowing = true;
 }
@@ -128,7 +135,8 @@ MessageBoxChild::~MessageBoxChild()
 
 bool MessageBoxChild::EndedByClose() const
 {
-    return mSlot >= 0 && gSlots.load()[mSlot].closeRequested.load() != 0;
+    if (mSlot < 0) return CloseSignalNoted();
+    return gSlots.load()[mSlot].closeRequested.load() != 0;
 }
 
 } // namespace platform

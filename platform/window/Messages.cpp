@@ -47,8 +47,10 @@ uint32_t gNextRegistered = 0xC000;
 uint32_t gLastInput = 0;
 
 // SIGINT and SIGTERM: the handler notes them, and PeekMessage turns a note into a close; a
-// message box up waits for no message, so the handler ends it.
+// message box up waits for no message, so the handler ends it. The lasting note is written
+// before the boxes are looked at (MessageBoxChild reads it after taking its place among them).
 std::atomic<bool> gCloseSignalled{false};
+std::atomic<bool> gCloseNoted{false};
 std::atomic<int> gCloseSignals{0};
 
 void OnCloseSignal(int signal)
@@ -66,6 +68,7 @@ void OnCloseSignal(int signal)
         raise(signal);
         return;
     }
+    gCloseNoted = true;
     gCloseSignalled = true;
     MessageBoxChild::EndForClose();
 }
@@ -578,6 +581,11 @@ void CatchCloseSignals()
     action.sa_flags = 0; // a wait for the desktop is cut short
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+bool CloseSignalNoted()
+{
+    return gCloseNoted.load();
 }
 
 bool PeekMessage(Message& message)

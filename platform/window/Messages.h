@@ -157,9 +157,14 @@ constexpr int HighWord(int64_t value)
 }
 
 // From now on SIGINT and SIGTERM come as a WM_CLOSE of the main window, also when the program
-// was started with them ignored (a script's job in the background is); a message box up then
-// ends as with Escape. A second one ends the program at once. InitVideo calls it.
+// was started with them ignored (a script's job in the background is). From the first one on no
+// message box waits for the player: one up ends as with Escape, and one asked for later answers
+// at once as Escape would, without showing (MessageBox). A second one ends the program at once.
+// InitVideo calls it.
 void CatchCloseSignals();
+// True from the first caught SIGINT or SIGTERM on, for good (PeekMessage's WM_CLOSE comes once).
+// Any thread.
+bool CloseSignalNoted();
 
 // Takes the next message: posted messages and desktop events first in arrival order, then a
 // due timer. False when none is waiting. Main thread only.

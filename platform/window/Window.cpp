@@ -486,12 +486,22 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 
 int MessageBox(const std::string& text, const std::string& title, unsigned flags)
 {
+    bool yesNo = (flags & 0xF) == MB_YESNO;
+    bool okCancel = (flags & 0xF) == MB_OKCANCEL;
+    const int escape = yesNo ? IDNO : okCancel ? IDCANCEL : IDOK;
+    // What no box shows goes to the terminal, so that the player still learns what happened.
+    auto tell = [&]
+    { std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str()); };
+    // After a close signal no box waits for the player (nor for a test's answerer in their place).
+    if (CloseSignalNoted())
+    {
+        tell();
+        return escape;
+    }
     {
         std::lock_guard<std::mutex> guard(gAnswererLock);
         if (gAnswerer) return gAnswerer(text, title, flags);
     }
-    bool yesNo = (flags & 0xF) == MB_YESNO;
-    bool okCancel = (flags & 0xF) == MB_OKCANCEL;
     if (GetDesktop().videoUp)
     {
         std::string utf8Text = Cp1252ToUtf8(text), utf8Title = Cp1252ToUtf8(title);
@@ -521,14 +531,20 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         SDL_MessageBoxData box = {
             kind, GetDesktop().window, utf8Title.c_str(), utf8Text.c_str(), count, buttons, nullptr};
         // The box shows from a copy of the program, which must not outlive it; a close signal
-        // ends the box as the player's Escape would, and the program goes on to its close.
+        // ends the box as the player's Escape would, and the program goes on to its close. One
+        // that came since the look above is seen here, once the box has its place.
         MessageBoxChild child;
+        if (child.EndedByClose())
+        {
+            tell();
+            return escape;
+        }
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
-        if (child.EndedByClose()) return yesNo ? IDNO : okCancel ? IDCANCEL : IDOK;
+        if (child.EndedByClose()) return escape;
     }
-    // No box can show: the player still learns what happened on the terminal.
-    std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str());
+    // No box can show.
+    tell();
     return yesNo ? IDYES : IDOK;
 }
 

@@ -125,11 +125,13 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-// Blocks until answered; a close signal (SIGINT, SIGTERM) answers as Escape would: IDNO,
-// IDCANCEL or IDOK. Without a display the box goes to stderr as "title: text" and the
-// first button's answer is returned (IDOK or IDYES), unless an answerer is installed.
+// Blocks until answered. A close signal (SIGINT, SIGTERM: CatchCloseSignals) answers as Escape
+// would: IDNO, IDCANCEL or IDOK. Once one has come, every box answers so at once, answerer or
+// not, without showing: it goes to stderr as "title: text". Otherwise, without a display, the box
+// goes to stderr so and the first button's answer is returned (IDOK or IDYES), unless an answerer
+// is installed.
 int MessageBox(const std::string& text, const std::string& title, unsigned flags);
-// Installs an answerer that replaces every box (tests); an empty function removes it.
+// Installs an answerer that replaces every box shown (tests); an empty function removes it.
 using MessageBoxAnswerer =
     std::function<int(const std::string& text, const std::string& title, unsigned flags)>;
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);

@@ -57,3 +57,24 @@ TEST(CloseSignals, ASecondOneEndsTheProgramAtOnce)
         },
         ::testing::KilledBySignal(SIGINT), "");
 }
+
+// A fatal error after a close signal shows no box, before the loop has taken the close up as after
+// the shut-down: its words go to stderr, and the program goes on to its close.
+TEST(CloseSignals, AFatalErrorAfterOneShowsNoBoxAndIsToldOnStderr)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::FakeClock clock;
+            TestApp app;
+            app.Initialize();
+            std::raise(SIGTERM);
+            app.Popup("Before the close");
+            for (int i = 0; i < 200 && !app.mShutdown; ++i)
+                app.UpdateAppStep(nullptr);
+            app.Popup("After the shut-down");
+            std::_Exit(app.mShutdown && app.mBoxes.empty() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3),
+        "FATAL ERROR: Before the close\n(.*\n)?FATAL ERROR: After the shut-down\n");
+}

@@ -5,6 +5,7 @@
 // player's own would.
 #include "../ScratchNames.h"
 #include "LoopbackServer.h"
+#include "base/PakInterface.h"
 #include "crash/CrashHandler.h"
 #include "crash/CrashWindows.h"
 #include "crash/DesktopCrashWindowHost.h"
@@ -522,6 +523,50 @@ TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
     // The game leads a session of its own (setsid): what is left of it is the box's copy.
     EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
     std::filesystem::remove_all(nothing);
+    std::filesystem::remove_all(folder);
+}
+
+// A close signal over the first of two error boxes (a start whose archive holds a damaged font
+// picture: the font's box, then the failed load's, which ends the game) ends the game: the
+// second box does not show, its words go to stderr.
+TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
+{
+    constexpr uint32_t kCloseWaitMs = 20000;
+    const std::string damaged = ScratchFolder("-damaged/");
+    std::filesystem::remove_all(damaged);
+    std::filesystem::create_directories(damaged + "properties");
+    const std::filesystem::path installed = std::filesystem::path(KAVO_GAME_PROGRAM).parent_path();
+    std::filesystem::copy_file(installed / "properties/strings.txt", damaged + "properties/strings.txt");
+    {
+        // The game's archive with the picture's bytes zeroed where they lie.
+        Kavo::PakInterface pak;
+        ASSERT_TRUE(pak.LoadPakIndex((installed / "main.pak").string()));
+        const Kavo::PakFileRecord& picture = pak.GetFiles().at("FONTS\\LABEL.PNG");
+        std::string archive;
+        ASSERT_TRUE(platform::ReadFile((installed / "main.pak").string(), archive));
+        archive.replace(picture.start, picture.size, picture.size, char(Kavo::PakInterface::kScrambleKey));
+        ASSERT_TRUE(platform::WriteFileAtomically(damaged + "main.pak", archive));
+    }
+    Launch("-changedir=" + damaged);
+    Opens("FATAL ERROR", kGameWaitMs);
+    ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
+    std::string pid = Read("pid.txt");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+    std::string status = Status(kCloseWaitMs);
+    EXPECT_EQ(status, "0\n") << "the game did not end within " << kCloseWaitMs / 1000
+                             << " s of SIGTERM: " << Read("err.txt");
+    if (status.empty())
+    {
+        // Not left behind for the next test.
+        EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
+        Status();
+    }
+    EXPECT_NE(Read("err.txt").find("FATAL ERROR: Failed to load font: fonts/label.txt\n"), std::string::npos)
+        << Read("err.txt");
+    EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "a box outlived the game";
+    EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
+    std::filesystem::remove_all(damaged);
     std::filesystem::remove_all(folder);
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -282,6 +285,47 @@ TEST(MessageBox, AnswererAndHeadlessFallback)
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBox("Bad \x93thing\x94", "FATAL ERROR", MB_OK | MB_ICONERROR), IDOK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "FATAL ERROR: Bad \u201Cthing\u201D\n");
+}
+
+// Once a close signal has come, every box answers at once as Escape would, asked of nobody (an
+// answerer stands in for the player), its words on stderr. 3 when so, 4 otherwise.
+[[noreturn]] void AskAfterACloseSignal()
+{
+    CatchCloseSignals();
+    std::raise(SIGTERM);
+    int asked = 0;
+    std::vector<int> answers;
+    testing::internal::CaptureStderr();
+    for (bool answerer : {true, false})
+    {
+        if (answerer)
+            SetMessageBoxAnswerer(
+                [&](const std::string&, const std::string&, unsigned)
+                {
+                    ++asked;
+                    return IDYES;
+                });
+        else
+            SetMessageBoxAnswerer({});
+        answers.push_back(MessageBox("Keep it?", "Question", MB_YESNO | MB_ICONQUESTION));
+        answers.push_back(MessageBox("Go on?", "Retry", MB_OKCANCEL));
+        answers.push_back(MessageBox("Bad \x93thing\x94", "FATAL ERROR", MB_OK | MB_ICONERROR));
+    }
+    std::string told = testing::internal::GetCapturedStderr();
+    const std::string once = "Question: Keep it?\nRetry: Go on?\nFATAL ERROR: Bad \u201Cthing\u201D\n";
+    const std::vector<int> escape = {IDNO, IDCANCEL, IDOK, IDNO, IDCANCEL, IDOK};
+    std::fprintf(stderr, "asked %d, answers", asked);
+    for (int answer : answers)
+        std::fprintf(stderr, " %d", answer);
+    std::fprintf(stderr, ", told:\n%s", told.c_str());
+    std::_Exit(asked == 0 && answers == escape && told == once + once ? 3 : 4);
+}
+
+// In a process of its own: the handler counts the signals of the whole process.
+TEST(MessageBox, AfterACloseSignalEveryBoxAnswersAsEscape)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AskAfterACloseSignal(), ::testing::ExitedWithCode(3), "");
 }
 
 } // namespace
