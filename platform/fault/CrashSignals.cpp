@@ -5,6 +5,7 @@
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/StackWalk.h"
 #include "platform/system/SystemClock.h"
+#include "platform/window/Messages.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,7 +47,6 @@ std::atomic<uint32_t> gTerminateCode{0};
 std::atomic<int> gHeldFaults{0};
 std::atomic<int> gCrashSignal{0}; // the signal of the crash being reported, 0 before one
 std::atomic<bool> gReportWritten{false};
-std::atomic<bool> gCloseRequested{false}; // a close signal came, before the crash or during it
 std::atomic<uint32_t> gWindowTimeLimitMs{kCrashWindowTimeLimitMs};
 // The report's file as the reporter named it, made absolute: the line on stderr when the time
 // limit ends the process names it.
@@ -242,7 +242,7 @@ WaitEnd WaitForTheReport()
         if (got <= 0 || byte == kReportDone) return WaitEnd::ReportDone;
         if (byte == kWindowShown) shown = true;
         if (byte == kStepDone || byte == kReportWritten) deadline = MonotonicMs() + gWindowTimeLimitMs.load();
-        if (byte == kReportWritten && gCloseRequested.load()) return WaitEnd::CloseRequested;
+        if (byte == kReportWritten && CloseSignalNoted()) return WaitEnd::CloseRequested;
     }
 }
 
@@ -426,7 +426,7 @@ void CrashReportWritten()
 {
     if (gCrashSignal.load() == 0 || !(tReportThread || gWatcherTid.load() == ThreadId())) return;
     // Either a close signal finds the report written and ends the process itself, or the
-    // faulting thread, told after this, finds the close requested.
+    // faulting thread, told after this, finds the close noted.
     gReportWritten = true;
     TellTheFaultingThread(kReportWritten);
 }
@@ -455,7 +455,6 @@ void NoteCrashReportFile(const char* name)
 
 void CloseCrashedProcess()
 {
-    gCloseRequested = true;
     int signal = gCrashSignal.load();
     if (signal != 0 && gReportWritten.load()) EndWithSignal(signal);
 }

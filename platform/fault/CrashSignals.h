@@ -17,8 +17,8 @@
 // shown within the time limit of the fault or of the last step, the process ends with the signal
 // at once, keeping whatever the reporter wrote so far, and a line on stderr names the report's
 // file (NoteCrashReportFile). Once the window shows, the faulting thread waits for as long as it
-// stays. A close signal (CloseCrashedProcess), before the crash or during its report, ends the
-// process as soon as the report is written: nothing waits for the player then.
+// stays. A close signal (platform::CloseSignalNoted), before the crash or during its report, ends
+// the process as soon as the report is written: nothing waits for the player then.
 //
 // - Handled: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, and uncaught C++ exceptions
 //   (a terminate hook raises SIGABRT with the code kExceptionCxx).
@@ -63,9 +63,10 @@ void CrashWindowShown();
 //   it, and kept for the line on stderr. Allocates nothing; the first name stays.
 void NoteCrashReportFile(const char* name);
 
-// For a close signal; async-signal-safe. Notes that the process is to end: a crash report under
-// way, or one to come, ends the process with the crash's own signal once the report is written
-// (at once when it is), without waiting for the crash window. Outside a crash it only notes.
+// From the handler of a close signal, once it has noted the close (platform::CloseSignalNoted);
+// async-signal-safe. A crash report under way, or one to come, then ends the process with the
+// crash's own signal once the report is written (at once when it is), without waiting for the
+// crash window. Outside a crash it does nothing.
 void CloseCrashedProcess();
 
 // Faults of other threads held back while a report is being made.

@@ -55,8 +55,9 @@ std::atomic<int> gCloseSignals{0};
 
 void OnCloseSignal(int signal)
 {
-    // Over a crash window nothing would take the close up (the crashed thread may hold what a
-    // shutdown needs): the process ends with the crash's own signal, its report written.
+    gCloseNoted = true;
+    // A crash report being made or shown takes no close up (the crashed thread may hold what a
+    // shutdown needs): the process ends with the crash's own signal once its report is written.
     CloseCrashedProcess();
     if (gCloseSignals.fetch_add(1) > 0)
     {
@@ -68,7 +69,6 @@ void OnCloseSignal(int signal)
         raise(signal);
         return;
     }
-    gCloseNoted = true;
     gCloseSignalled = true;
     MessageBoxChild::EndForClose();
 }
