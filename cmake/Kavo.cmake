@@ -50,6 +50,8 @@ function(kavo_library name)
     target_link_libraries(${name} PUBLIC kavo_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/ThreadMarks.cmake)
+
 # kavo_tests(<name> DEPENDS targets... [TIMEOUT seconds] [ONLY_WRAPPED gtest-patterns])
 # A GoogleTest executable made of every .cpp file in the calling folder, registered with CTest;
 # TIMEOUT gives its tests a limit of their own in place of the preset's. ONLY_WRAPPED names the
@@ -62,6 +64,9 @@ endfunction()
 # line "// too slow under the thread sanitizer: " and why (one test per such line) is left out of
 # that run; the other runs have it as any other. The run's check (tests/CheckThreadedRun.cmake)
 # reads the marked files itself and fails unless every other test of theirs ran and passed.
+# A test file that starts a thread or runs the game's test application (it names one of
+# kavo_thread_starters, cmake/ThreadMarks.cmake) without that line fails the configure step,
+# unless a line "// not threaded: " says why it stays out of the ThreadSanitizer run.
 # tests/TestEnvironment.cpp puts each program in a scratch folder of its own under the build tree,
 # with SDL's dummy drivers, and keeps per-user data and single-instance locks inside that folder.
 function(kavo_tests name)
@@ -85,8 +90,8 @@ function(kavo_tests name)
     set(threaded_suites)
     set(slow_tests)
     foreach(source ${sources})
-        file(STRINGS ${source} lines
-             REGEX "^(// threaded: |TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,|// too slow under the thread sanitizer: )")
+        kavo_read_test_file(${source} lines)
+        kavo_check_thread_mark(${source} "${lines}")
         if(NOT lines MATCHES "(^|;)// threaded: ")
             continue()
         endif()
