@@ -21,19 +21,19 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
-# The tests of the threaded code under ThreadSanitizer: every suite of a test file marked with a
+# The tests of the threaded code under ThreadSanitizer: every test of a test file marked with a
 # line "// threaded: ..." (the CTest label threaded, cmake/Kavo.cmake), the game's journeys with
 # its loading thread and background loader among them; only their programs are built (the target
-# threaded_tests). The run fails when fewer tests ran than are marked: none, a program not built,
-# a suite with no test run (tests/CheckThreadedRun.cmake). Then the real program's start on a
-# virtual desktop (scripts/tsan-game-start.sh).
+# threaded_tests). The run fails unless every marked test ran and passed but the one after each
+# "// too slow under the thread sanitizer: " line: a program not built, a single test left out,
+# skipped or failed fails it (tests/CheckThreadedRun.cmake, which reads the marked files itself).
+# Then the real program's start on a virtual desktop (scripts/tsan-game-start.sh).
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target threaded_tests orlavintide
 	rm -f build/tsan/threaded-results.xml
 	ctest --preset tsan -j $(JOBS) -L '^threaded$$' --no-tests=error --output-junit threaded-results.xml
-	cmake -DSUITES=build/tsan/threaded-suites.txt -DRESULTS=build/tsan/threaded-results.xml \
-	      -P tests/CheckThreadedRun.cmake
+	cmake -DSOURCES=tests -DRESULTS=build/tsan/threaded-results.xml -P tests/CheckThreadedRun.cmake
 	scripts/tsan-game-start.sh build/tsan 25
 
 bench: build

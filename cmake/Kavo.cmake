@@ -50,6 +50,8 @@ function(kavo_library name)
     target_link_libraries(${name} PUBLIC kavo_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/ThreadMarks.cmake)
+
 # kavo_tests(<name> DEPENDS targets... [TIMEOUT seconds] [ONLY_WRAPPED gtest-patterns])
 # A GoogleTest executable made of every .cpp file in the calling folder, registered with CTest;
 # TIMEOUT gives its tests a limit of their own in place of the preset's. ONLY_WRAPPED names the
@@ -58,10 +60,13 @@ endfunction()
 # A test file of threaded code (its tests start threads, or test code that several threads run)
 # says so in a comment line of its own beginning "// threaded: ", followed by which threads. Every
 # suite such a file defines is registered with the label "threaded", which the ThreadSanitizer run
-# selects (make tsan); the program joins the target threaded_tests, and the suites are written down
-# for the check of that run (kavo_threaded_tests). A test whose line just above reads
-# "// too slow under the thread sanitizer: " and why is left out of that run (a suite all of whose
-# tests are is not written down); the other runs have it as any other.
+# selects (make tsan), and the program joins the target threaded_tests. The test right after a
+# line "// too slow under the thread sanitizer: " and why (one test per such line) is left out of
+# that run; the other runs have it as any other. The run's check (tests/CheckThreadedRun.cmake)
+# reads the marked files itself and fails unless every other test of theirs ran and passed.
+# A test file that starts a thread or runs the game's test application (it names one of
+# kavo_thread_starters, cmake/ThreadMarks.cmake) without that line fails the configure step,
+# unless a line "// not threaded: " says why it stays out of the ThreadSanitizer run.
 # tests/TestEnvironment.cpp puts each program in a scratch folder of its own under the build tree,
 # with SDL's dummy drivers, and keeps per-user data and single-instance locks inside that folder.
 function(kavo_tests name)
@@ -85,15 +90,15 @@ function(kavo_tests name)
     set(threaded_suites)
     set(slow_tests)
     foreach(source ${sources})
-        file(STRINGS ${source} lines
-             REGEX "^(// threaded: |TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *,|// too slow under the thread sanitizer: )")
+        kavo_read_test_file(${source} lines)
+        kavo_check_thread_mark(${source} "${lines}")
         if(NOT lines MATCHES "(^|;)// threaded: ")
             continue()
         endif()
         set(slow FALSE)
         set(suites_of_file)
         foreach(line ${lines})
-            if(line MATCHES "^// threaded: ")
+            if(NOT line MATCHES "^(TEST|// too slow)")
                 continue()
             elseif(line MATCHES "^// too slow")
                 set(slow TRUE)
@@ -103,7 +108,11 @@ function(kavo_tests name)
             list(APPEND suites_of_file ${suite})
             if(slow)
                 string(REGEX MATCH "^TEST(_F|_P)?\\( *[A-Za-z0-9_]+ *, *([A-Za-z0-9_]+)" head "${line}")
-                list(APPEND slow_tests "${suite}.${CMAKE_MATCH_2}")
+                if(CMAKE_MATCH_1 STREQUAL "_P")
+                    list(APPEND slow_tests "*/${suite}.${CMAKE_MATCH_2}/*")
+                else()
+                    list(APPEND slow_tests "${suite}.${CMAKE_MATCH_2}")
+                endif()
             else()
                 list(APPEND threaded_suites ${suite})
             endif()
@@ -164,22 +173,14 @@ endif()
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${unbuilt})
     set_property(GLOBAL APPEND PROPERTY KAVO_THREADED_PROGRAMS ${name})
-    foreach(suite ${threaded_suites})
-        set_property(GLOBAL APPEND PROPERTY KAVO_THREADED_SUITES "${name} ${suite}")
-    endforeach()
 endfunction()
 
 # kavo_threaded_tests(): after every kavo_tests. The target threaded_tests builds the programs with
-# threaded suites, and <build>/threaded-suites.txt lists those suites, a line "<program> <suite>"
-# each: the check of the ThreadSanitizer run (tests/CheckThreadedRun.cmake) fails unless each of
-# them ran.
+# threaded suites.
 function(kavo_threaded_tests)
     get_property(programs GLOBAL PROPERTY KAVO_THREADED_PROGRAMS)
-    get_property(suites GLOBAL PROPERTY KAVO_THREADED_SUITES)
     add_custom_target(threaded_tests)
     if(programs)
         add_dependencies(threaded_tests ${programs})
     endif()
-    list(JOIN suites "\n" text)
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/threaded-suites.txt CONTENT "${text}\n" @ONLY)
 endfunction()

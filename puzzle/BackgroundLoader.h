@@ -48,8 +48,8 @@ public:
     // For tests: whether no worker runs now.
     bool IsWorkerDone() const;
     // Returns once no worker runs: the application waits so before it is taken apart, as the
-    // worker loads through it.
-    void WaitForWorker();
+    // worker loads through it. Virtual so that a test can see the wait begin.
+    virtual void WaitForWorker();
 
 protected:
     // A class that overrides these waits for the worker in its own destructor (WaitForWorker).

@@ -3,6 +3,8 @@
 // hand without a desktop they are skipped.
 // Keys go through the desktop's test extension to whichever window has the keyboard, as the
 // player's own would.
+// not threaded: it runs only on a virtual desktop, which the ThreadSanitizer run has not;
+// CrashWindowsTest runs the windows' upload and its transfer there headless.
 #include "../ScratchNames.h"
 #include "LoopbackServer.h"
 #include "base/PakInterface.h"

@@ -2,6 +2,7 @@
 // inside the rim of the box it is written in and clear of the pictures and texts beside it. The
 // real game runs headless in the program's folder, on the way a player takes to each screen; a
 // widget is then drawn alone while its fonts write down where each text's pixels fall.
+// threaded: the game's loading thread and the background loader's worker run beside the main thread.
 #include "ShippedData.h"
 #include "ShippedGameTest.h"
 

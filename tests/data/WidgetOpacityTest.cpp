@@ -5,6 +5,7 @@
 // dialogs and popups; at each stop every widget in the tree is drawn alone over a black and over
 // a white screen: one that answers yes draws the same pixels over both, one that answers no lets
 // the screen show somewhere.
+// threaded: the game's loading thread and the background loader's worker run beside the main thread.
 #include "ShippedData.h"
 #include "ShippedGameTest.h"
 

@@ -1,6 +1,7 @@
 // A new player's first game recorded as a demo through the platform's input, then a challenge
 // played from the grid to a medal; replayed headless, the replay must reach the same score, the
-// same top-ten entry and the same medal, every time.
+// same top-ten entry and the same medal, every time. The first screens recorded while the loading
+// thread runs replay beside it too, its loading ending before or after the recording's hand-over.
 // threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "base/TextHelpers.h"
 #include "game/ChallengeGridScreen.h"
@@ -21,6 +22,9 @@
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
@@ -183,6 +187,132 @@ TEST(DemoPlay, ANewPlayersFirstGameAndAChallengeReplayToTheSameScoresTwice)
         EXPECT_TRUE(replayedChallenge.dialogBack) << replay;
         EXPECT_EQ(replayedChallenge.best, recordedChallenge.best) << replay;
         EXPECT_EQ(replayedChallenge.medal, recordedChallenge.medal) << replay;
+    }
+}
+
+// The game whose loading thread, its loading done, waits while the game is held: the loading
+// ends when the test lets it.
+class HeldLoadingGame : public TestGameApp
+{
+public:
+    void LoadingThreadProc() override
+    {
+        TestGameApp::LoadingThreadProc();
+        std::unique_lock<std::mutex> lock(mMutex);
+        mReleased.wait(lock, [this] { return !mHeld; });
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeld = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mHeld = false;
+        }
+        mReleased.notify_all();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mReleased;
+    bool mHeld = false;
+};
+
+// Where a session of the first screens stood: the update the loading was handed over at, the
+// update of the close, the screen and the player then.
+struct FirstScreens
+{
+    int handOver = -1;
+    int end = -1;
+    int screen = -1;
+    std::string player;
+    bool operator==(const FirstScreens&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FirstScreens& s)
+{
+    return out << "hand-over " << s.handOver << ", end " << s.end << ", screen " << s.screen << ", player "
+               << s.player;
+}
+
+// The title screen watched while the loading thread runs (its end held for 30 updates), the click
+// once the loading is handed over, a new player named in the main menu's dialog, the window closed.
+// Replayed while the loading thread runs, it hands over at the recorded update whether its loading
+// ends long before it (the replay goes on past that end) or after it (the replay waits for it),
+// and ends where the recording did.
+TEST(DemoPlay, TheFirstScreensReplayWhileTheLoadingThreadRuns)
+{
+    gametest::PrepareGameFolder();
+    const std::string demo = platform::CurrentFolder() + "firstscreens.dmo";
+    FirstScreens recorded;
+    {
+        platform::FakeClock clock;
+        HeldLoadingGame app;
+        app.SetCommandLine("-record \"-demofile=" + demo + "\"");
+        app.Hold();
+        app.Initialize();
+        ASSERT_TRUE(app.mRecordingDemo);
+        app.StartLoadingThread();
+        app.RunUpdates(30);
+        ASSERT_FALSE(app.mLoadingHandedOver);
+        app.Release();
+        app.mLoadingThread.join();
+        app.RunUpdates(1);
+        ASSERT_TRUE(app.mLoadingHandedOver);
+        recorded.handOver = app.mUpdateCount;
+        app.Click(400, 300);
+        app.RunUpdates(30); // the menu's intro, then the name
+        ASSERT_TRUE(app.HasDialog(TestGameApp::kNameDialog));
+        app.Type("Nova");
+        app.PressKey("Return");
+        app.RunUpdates(2);
+        recorded.screen = app.GetShownScreen();
+        recorded.player = app.mPlayer.GetName();
+        syn::Window(syn::WindowEvent::Close);
+        for (int i = 0; i < 100 && !app.mShutdown; ++i)
+            app.RunUpdates(1);
+        ASSERT_TRUE(app.mShutdown);
+        recorded.end = app.mUpdateCount;
+    }
+    ASSERT_EQ(recorded.screen, TestGameApp::kMainMenuScreen);
+    ASSERT_EQ(recorded.player, "Nova");
+
+    for (const bool loadingEndsFirst : {true, false})
+    {
+        SCOPED_TRACE(loadingEndsFirst ? "the loading ends first" : "the replay reaches the hand-over first");
+        platform::FakeClock clock;
+        HeldLoadingGame app;
+        app.SetCommandLine("-play \"-demofile=" + demo + "\"");
+        if (!loadingEndsFirst) app.Hold();
+        app.Initialize();
+        ASSERT_TRUE(app.mPlayingDemo);
+        app.StartLoadingThread();
+        FirstScreens replayed;
+        int stillSteps = 0; // steps taken at the hand-over's update while the loading is held
+        for (int step = 0; step < 100000 && !app.mShutdown; ++step)
+        {
+            if (loadingEndsFirst && app.mUpdateCount == 2 && app.mLoadingThread.joinable())
+                app.mLoadingThread.join();
+            app.UpdateAppStep(nullptr);
+            if (replayed.handOver < 0 && app.mLoadingHandedOver) replayed.handOver = app.mUpdateCount;
+            if (!loadingEndsFirst && app.mUpdateCount == recorded.handOver - 1 && ++stillSteps == 100)
+                app.Release();
+            if (!app.mShutdown)
+            {
+                replayed.screen = app.GetShownScreen();
+                replayed.player = app.mPlayer.GetName();
+            }
+        }
+        app.Release();
+        replayed.end = app.mUpdateCount;
+        EXPECT_EQ(replayed, recorded);
+        if (!loadingEndsFirst)
+        {
+            EXPECT_GE(stillSteps, 100) << "the replay waits for its loading";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -196,6 +197,63 @@ private:
     std::vector<std::string> offThread;
 };
 
+// A background loader whose worker, once held, waits before its load until someone waits for it:
+// a held worker is under way until then.
+class HeldLoader : public Kavo::BackgroundLoader
+{
+public:
+    using BackgroundLoader::BackgroundLoader;
+    ~HeldLoader() override { Release(); }
+    // The next worker waits before its load (one under way is waited for first).
+    void Hold()
+    {
+        BackgroundLoader::WaitForWorker();
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeld = true;
+    }
+    // Returns once a held worker waits.
+    void WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mWaiting; });
+    }
+    void WaitForWorker() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mWaiting) mHeld = false;
+        }
+        mChanged.notify_all();
+        BackgroundLoader::WaitForWorker();
+    }
+
+protected:
+    Kavo::Image* LoadBackgroundImage(int id) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mWaiting = mHeld;
+            mChanged.notify_all();
+            mChanged.wait(lock, [this] { return !mHeld; });
+        }
+        return BackgroundLoader::LoadBackgroundImage(id);
+    }
+
+private:
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mHeld = false;
+        }
+        mChanged.notify_all();
+    }
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mHeld = false;
+    bool mWaiting = false;
+};
+
 // A preload's worker loads its background through the game. One still under way when the game
 // shuts down ends within the shutdown, before the game is taken apart, and it went through the
 // whole game (the test's own).
@@ -204,8 +262,13 @@ TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
     gametest::PrepareGameFolder();
     platform::FakeClock clock;
     OffThreadPicturesGame app;
+    auto loader = std::make_unique<HeldLoader>(&app);
+    HeldLoader& held = *loader;
+    app.mBackgroundLoader = std::move(loader);
     app.StartUp();
+    held.Hold();
     app.mBackgroundLoader->Preload(2);
+    held.WaitUntilHeld();
     app.Shutdown();
     EXPECT_TRUE(app.mBackgroundLoader->IsWorkerDone());
     const std::vector<std::string> pictures = app.OffThread();

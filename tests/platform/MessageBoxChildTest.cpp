@@ -1,5 +1,6 @@
 // The fork a message box shows from, made here by a plain fork of the test program while the
 // thread is marked as showing a box: what the child is given, and what a close signal does to it.
+// threaded: a second thread forks beside the one showing the box.
 #include "platform/window/MessageBoxChild.h"
 #include "platform/system/ForkProbe.h"
 #include "platform/window/Messages.h"

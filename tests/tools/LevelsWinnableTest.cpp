@@ -3,6 +3,7 @@
 // find every first board of a level stuck; it plays every challenge and must reach its bronze
 // medal at least once. A small sample, to catch a level that a change of the rules or of the
 // engine made unwinnable; the full measure is the difficulty report (scripts/difficulty-report.sh).
+// threaded: the planner's trials run on three threads.
 #include "rules/RulesFlags.h"
 #include "tests/rules/ShippedRules.h"
 #include "tools/playbot/Report.h"
@@ -26,6 +27,8 @@ class LevelsWinnable : public ::testing::TestWithParam<std::string>
 {
 };
 
+// too slow under the thread sanitizer: it plays every level of a mode on one thread (up to 4
+// minutes there); the planner's test has the threads.
 TEST_P(LevelsWinnable, EveryLevelIsWonAndNoneStartsStuck)
 {
     Kavo::GameRulesConfig rules;
@@ -76,6 +79,8 @@ TEST(LevelsWinnable, CrazysFirstLevelOfBlocksOfNineIsNoCliffForAPlanner)
     EXPECT_GE(wins.load(), 4) << "of " << kPlannerTrials;
 }
 
+// too slow under the thread sanitizer: it plays every challenge on one thread (3 minutes there);
+// the planner's test has the threads.
 TEST(ChallengesWinnable, EveryChallengesBronzeMedalIsReached)
 {
     const std::vector<ChallengeEntry> challenges = ReadChallenges(KavoTest::kShippedProperties);

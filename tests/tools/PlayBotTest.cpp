@@ -1,5 +1,6 @@
 // The playing bot: the clicks it tries, trials that repeat on any number of threads, and how a
 // trial ends on a board that is stuck.
+// threaded: the trials run on three threads, each with a game time of its own.
 #include "rules/RulesFlags.h"
 #include "tests/rules/ShippedRules.h"
 #include "tools/playbot/Report.h"

@@ -1,5 +1,7 @@
 // A fault inside an allocation, with the allocator's lock held, as the real crash handler meets
 // it: the report's first allocation waits for ever.
+// threaded: the crash watcher writes the report while the faulting thread waits, and a thread of
+// the child bounds it.
 #include "GatedAllocator.h"
 #include "../CrashTestSupport.h"
 #include "../DeathTestSupport.h"
