@@ -2,6 +2,7 @@
 # that starts a thread or runs the game's test application passes with a line "// threaded: " or
 # "// not threaded: " and a reason, and fails, naming what it starts, without. Run as:
 #   cmake -DMARKS=<ThreadMarks.cmake> -DWORK=<scratch folder> -P CheckThreadMarksTest.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/CheckCases.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/check.cmake" "include(\"${MARKS}\")
@@ -41,20 +42,7 @@ foreach(name ${cases})
     file(WRITE "${WORK}/${name}Test.cpp" "${text_${name}}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${WORK}/${name}Test.cpp -P ${WORK}/check.cmake
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(expected_${name} STREQUAL "pass")
-        if(NOT status EQUAL 0)
-            list(APPEND wrong "${name}: failed where it should pass:\n${err}")
-        endif()
-    elseif(status EQUAL 0)
-        list(APPEND wrong "${name}: passed where it should fail")
-    else()
-        string(REPLACE "\n" " " err "${err}")
-        string(REGEX REPLACE " +" " " err "${err}")
-        string(FIND "${err}" "${expected_${name}}" at)
-        if(at LESS 0)
-            list(APPEND wrong "${name}: the failure does not say '${expected_${name}}':\n${err}")
-        endif()
-    endif()
+    check_outcome(${name} "${expected_${name}}" "${status}" "${err}" wrong)
 endforeach()
 file(REMOVE_RECURSE "${WORK}")
 

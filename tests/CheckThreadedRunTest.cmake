@@ -1,6 +1,7 @@
 # CheckThreadedRun.cmake over made-up test files and runs: it passes a run of every marked test but
 # those marked too slow, and fails, naming what is missing, a run that ran less. Run as:
 #   cmake -DCHECK=<CheckThreadedRun.cmake> -DWORK=<scratch folder> -P CheckThreadedRunTest.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/CheckCases.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/tests/app" "${WORK}/tests/game")
 
@@ -124,18 +125,7 @@ foreach(name ${cases})
     # The tests folder named as make tsan names it, from where it runs.
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES=tests -DRESULTS=results.xml -P ${CHECK}
                     WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(expected_${name} STREQUAL "pass")
-        if(NOT status EQUAL 0)
-            list(APPEND wrong "${name}: failed where it should pass:\n${err}")
-        endif()
-    elseif(status EQUAL 0)
-        list(APPEND wrong "${name}: passed where it should fail")
-    else()
-        string(FIND "${err}" "${expected_${name}}" at)
-        if(at LESS 0)
-            list(APPEND wrong "${name}: the failure does not say '${expected_${name}}':\n${err}")
-        endif()
-    endif()
+    check_outcome(${name} "${expected_${name}}" "${status}" "${err}" wrong)
 endforeach()
 
 # A test whose name is not on its TEST line cannot be told from the run: the check says so.

@@ -126,6 +126,15 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         folder = crashtest::DeathFolder();
     }
+    // In a death test's child: the report goes to the test's folder and to these windows, a close
+    // signal comes through the program's own handler, and a report that hangs fails the test.
+    void ReportTo(Kavo::CrashWindowHost& windows)
+    {
+        platform::SetCurrentFolder(folder);
+        crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+        Kavo::CrashHandler::SetWindowHost(&windows);
+        platform::CatchCloseSignals();
+    }
     std::string folder;
 };
 
@@ -318,11 +327,8 @@ TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            platform::SetCurrentFolder(folder);
-            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
             WindowsThatStay windows;
-            Kavo::CrashHandler::SetWindowHost(&windows);
-            platform::CatchCloseSignals();
+            ReportTo(windows);
             crashtest::CrashByNullWrite();
         },
         ::testing::KilledBySignal(SIGSEGV), "the window stayed past the time limit");
@@ -356,11 +362,8 @@ TEST_F(CrashDeathTest, ACloseSignalBeforeTheCrashWindowEndsTheProcessOnceTheRepo
     {
         EXPECT_EXIT(
             {
-                platform::SetCurrentFolder(folder);
-                crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
                 WindowsNobodyCloses windows;
-                Kavo::CrashHandler::SetWindowHost(&windows);
-                platform::CatchCloseSignals();
+                ReportTo(windows);
                 std::unique_ptr<apptest::TestApp> app;
                 if (beforeTheFault)
                 {

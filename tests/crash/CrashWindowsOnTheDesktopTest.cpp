@@ -424,6 +424,28 @@ protected:
         ADD_FAILURE() << "three faults in a row inside the allocator";
         return false;
     }
+    // The game showing an error box: one SIGTERM ends it with status 0 within 20 s, no box stays,
+    // and no process of its session is left (a game still running then is killed, not left for
+    // the next test).
+    void ACloseSignalEndsTheGameAndItsBox()
+    {
+        constexpr uint32_t kCloseWaitMs = 20000;
+        ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
+        std::string pid = Read("pid.txt");
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+        std::string status = Status(kCloseWaitMs);
+        EXPECT_EQ(status, "0\n") << "the game did not end within " << kCloseWaitMs / 1000
+                                 << " s of SIGTERM: " << Read("err.txt");
+        if (status.empty())
+        {
+            EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
+            Status();
+        }
+        EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "a box outlived the game";
+        // The game leads a session of its own (setsid): what is left of it is a box's copy.
+        EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
+    }
     std::string folder;
     std::string gameFolder;
 };
@@ -503,27 +525,11 @@ TEST_F(GameOnTheDesktop, AKillDuringAnErrorBoxLeavesTheNextStartFree)
 // Escape would, and the game with it; the copy of the game the box showed from goes too.
 TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
 {
-    constexpr uint32_t kCloseWaitMs = 20000;
     const std::string nothing = ScratchFolder("-nothing");
     std::filesystem::create_directories(nothing);
     Launch("-changedir=" + nothing);
     Opens("FATAL ERROR", kGameWaitMs);
-    ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
-    std::string pid = Read("pid.txt");
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
-    std::string status = Status(kCloseWaitMs);
-    EXPECT_EQ(status, "0\n") << "the game did not end within " << kCloseWaitMs / 1000
-                             << " s of SIGTERM: " << Read("err.txt");
-    if (status.empty())
-    {
-        // Not left behind for the next test; the box dies with the game.
-        EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
-        Status();
-    }
-    EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "the box outlived the game";
-    // The game leads a session of its own (setsid): what is left of it is the box's copy.
-    EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
+    ACloseSignalEndsTheGameAndItsBox();
     std::filesystem::remove_all(nothing);
     std::filesystem::remove_all(folder);
 }
@@ -533,7 +539,6 @@ TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
 // second box does not show, its words go to stderr.
 TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
 {
-    constexpr uint32_t kCloseWaitMs = 20000;
     const std::string damaged = ScratchFolder("-damaged/");
     std::filesystem::remove_all(damaged);
     std::filesystem::create_directories(damaged + "properties");
@@ -551,23 +556,9 @@ TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
     }
     Launch("-changedir=" + damaged);
     Opens("FATAL ERROR", kGameWaitMs);
-    ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
-    std::string pid = Read("pid.txt");
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
-    std::string status = Status(kCloseWaitMs);
-    EXPECT_EQ(status, "0\n") << "the game did not end within " << kCloseWaitMs / 1000
-                             << " s of SIGTERM: " << Read("err.txt");
-    if (status.empty())
-    {
-        // Not left behind for the next test.
-        EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
-        Status();
-    }
+    ACloseSignalEndsTheGameAndItsBox();
     EXPECT_NE(Read("err.txt").find("FATAL ERROR: Failed to load font: fonts/label.txt\n"), std::string::npos)
         << Read("err.txt");
-    EXPECT_TRUE(probe.WaitUntilGone("FATAL ERROR", kWaitMs)) << "a box outlived the game";
-    EXPECT_TRUE(SessionEnds(std::stoi(pid), kWaitMs)) << "a copy of the game outlived it";
     std::filesystem::remove_all(damaged);
     std::filesystem::remove_all(folder);
 }
