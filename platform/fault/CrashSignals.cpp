@@ -405,26 +405,29 @@ uint32_t ExceptionCodeForSignal(int signal, int signalCode, uint64_t dataAddress
 namespace
 {
 
-// From the reporter, during a crash report only.
-bool TellTheFaultingThread(char byte)
+// True on the reporter's threads while a crash report is made.
+bool InTheReport()
 {
-    if (gCrashSignal.load() == 0 || !(tReportThread || gWatcherTid.load() == ThreadId())) return false;
+    return gCrashSignal.load() != 0 && (tReportThread || gWatcherTid.load() == ThreadId());
+}
+
+void TellTheFaultingThread(char byte)
+{
     while (write(gFromWatcher[1], &byte, 1) < 0 && errno == EINTR)
     {
     }
-    return true;
 }
 
 } // namespace
 
 void CrashReportStepDone()
 {
-    TellTheFaultingThread(kStepDone);
+    if (InTheReport()) TellTheFaultingThread(kStepDone);
 }
 
 void CrashReportWritten()
 {
-    if (gCrashSignal.load() == 0 || !(tReportThread || gWatcherTid.load() == ThreadId())) return;
+    if (!InTheReport()) return;
     // Either a close signal finds the report written and ends the process itself, or the
     // faulting thread, told after this, finds the close noted.
     gReportWritten = true;
@@ -433,12 +436,12 @@ void CrashReportWritten()
 
 void CrashWindowShown()
 {
-    TellTheFaultingThread(kWindowShown);
+    if (InTheReport()) TellTheFaultingThread(kWindowShown);
 }
 
 void NoteCrashReportFile(const char* name)
 {
-    if (gCrashSignal.load() == 0 || gReportFileNoted.load()) return;
+    if (!InTheReport() || gReportFileNoted.load()) return;
     size_t length = 0;
     if (name[0] != '/' && getcwd(gReportFile, sizeof(gReportFile)))
     {
