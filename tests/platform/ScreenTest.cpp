@@ -1,5 +1,6 @@
 #include "platform/display/Screen.h"
 #include "platform/display/DisplaySetup.h"
+#include "platform/fault/LoadedObjects.h"
 #include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,32 @@ TEST_F(WindowSurfaceTest, OnTheDesktopPartialPresentsReachTheServer)
     EXPECT_EQ(differing, 0u);
     std::vector<uint32_t> shown = Shown(w, h);
     EXPECT_TRUE(shown == expected);
+    DestroyMainWindow();
+}
+
+// The desktop layer loads libraries of its own as it starts, makes the window and its renderer:
+// once each is up, a crash report's first words know every loaded object, as a fresh reading
+// finds them.
+TEST_F(WindowSurfaceTest, OnTheDesktopACrashReportKnowsTheLibrariesTheWindowLoaded)
+{
+    auto loadAddresses = []
+    {
+        const LoadedObjectList& objects = LoadedObjects::Current();
+        std::vector<uint64_t> addresses;
+        for (int i = 0; i < objects.count; ++i)
+            addresses.push_back(objects.objects[i].loadAddress);
+        return addresses;
+    };
+    OpenWindow(800, 600, false);
+    std::vector<uint64_t> known = loadAddresses();
+    LoadedObjects::Refresh();
+    EXPECT_EQ(known, loadAddresses()) << "the window";
+    std::string error;
+    ASSERT_TRUE(OpenScreen(ScreenRoad::Renderer, false, error)) << error;
+    known = loadAddresses();
+    LoadedObjects::Refresh();
+    EXPECT_EQ(known, loadAddresses()) << "the renderer";
+    CloseScreen();
     DestroyMainWindow();
 }
 
