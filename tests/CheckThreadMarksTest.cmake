@@ -11,13 +11,7 @@ kavo_check_thread_mark(\"\${SOURCE}\" \"\${lines}\")
 ")
 
 set(test "TEST(Loop, Runs)\n{\n}\n")
-# Each case: its name, the file's text, the expected outcome ("pass", or a piece of the failure).
-set(cases "")
-macro(add_case name text expected)
-    list(APPEND cases "${name}")
-    set(text_${name} "${text}")
-    set(expected_${name} "${expected}")
-endmacro()
+# Each case's input is the test file's text.
 
 add_case(no_thread "#include <vector>\n${test}" "pass")
 add_case(thread_unmarked "void Run()\n{\n    std::thread([] {}).join();\n}\n${test}" "it names std::thread")
@@ -39,7 +33,7 @@ add_case(both_marks "// threaded: a worker.\n// not threaded: none.\n${test}" "s
 
 set(wrong "")
 foreach(name ${cases})
-    file(WRITE "${WORK}/${name}Test.cpp" "${text_${name}}")
+    file(WRITE "${WORK}/${name}Test.cpp" "${input_${name}}")
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${WORK}/${name}Test.cpp -P ${WORK}/check.cmake
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     check_outcome(${name} "${expected_${name}}" "${status}" "${err}" wrong)

@@ -75,14 +75,7 @@ function(run_without out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Each case: its name, the run's JUnit text ("none": no file), the expected outcome ("pass", or a
-# piece of the failure's message).
-set(cases "")
-macro(add_case name run expected)
-    list(APPEND cases "${name}")
-    set(run_${name} "${run}")
-    set(expected_${name} "${expected}")
-endmacro()
+# Each case's input is the run's JUnit text ("none": no file).
 
 run_without(run)
 add_case(complete "${run}" "pass")
@@ -119,8 +112,8 @@ add_case(no_instance_passed "${run}" "ModesPlay.EveryLevel (game/JourneysTest.cp
 set(wrong "")
 foreach(name ${cases})
     file(REMOVE "${WORK}/results.xml")
-    if(NOT run_${name} STREQUAL "none")
-        file(WRITE "${WORK}/results.xml" "${run_${name}}")
+    if(NOT input_${name} STREQUAL "none")
+        file(WRITE "${WORK}/results.xml" "${input_${name}}")
     endif()
     # The tests folder named as make tsan names it, from where it runs.
     execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES=tests -DRESULTS=results.xml -P ${CHECK}

@@ -126,6 +126,16 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         folder = crashtest::DeathFolder();
     }
+    // In a death test's child: a tracker module plays through the application's music interface
+    // into the mixer (status 98 when it cannot).
+    void PlayAModule(apptest::TestApp& app)
+    {
+        auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
+        app.mMusicInterface = music;
+        if (!music->LoadMusic(0, soundtest::Write(folder + "song.mod", soundtest::MakeModule(63))))
+            std::_Exit(98);
+        music->PlayMusic(0, 0, true);
+    }
     // In a death test's child: the report goes to the test's folder and to these windows, a close
     // signal comes through the program's own handler, and a report that hangs fails the test.
     void ReportTo(Kavo::CrashWindowHost& windows)
@@ -307,11 +317,7 @@ TEST_F(CrashDeathTest, AFaultHoldingTheMixerLockIsReportedWhole)
             platform::SetCurrentFolder(folder);
             crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
             apptest::TestApp app;
-            auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
-            app.mMusicInterface = music;
-            if (!music->LoadMusic(0, soundtest::Write(folder + "song.mod", soundtest::MakeModule(63))))
-                std::_Exit(98);
-            music->PlayMusic(0, 0, true);
+            PlayAModule(app);
             crashtest::CrashHoldingTheMixerLock();
         },
         ::testing::KilledBySignal(SIGSEGV), "Fatal Error!: An unexpected error has occured!");
@@ -452,11 +458,7 @@ TEST_F(CrashDeathTest, TheApplicationToldOfTheCrashSilencesItsMusic)
     EXPECT_EXIT(
         {
             apptest::TestApp app;
-            auto* music = new Kavo::BassMusicInterface(platform::kInvisibleWindow);
-            app.mMusicInterface = music;
-            if (!music->LoadMusic(0, soundtest::Write(folder + "song.mod", soundtest::MakeModule(63))))
-                std::_Exit(98);
-            music->PlayMusic(0, 0, true);
+            PlayAModule(app);
             std::vector<int16_t> before = MixTenthOfASecond();
             app.CrashOccurred();
             std::vector<int16_t> after = MixTenthOfASecond();
