@@ -107,7 +107,8 @@ private:
 // Room for the exception line, every frame of either walk, the registers and the modules.
 char gPlainReport[128 * 1024];
 
-// The file's own name in a path, without allocating.
+// The text after the path's last slash or backslash (the whole path without either), without
+// allocating.
 const char* FileNamePart(const char* path)
 {
     const char* name = path;
@@ -255,7 +256,7 @@ size_t CrashHandler::MakePlainReport(const platform::CrashRecord& record,
         const platform::LoadedObject& object = objects.objects[m];
         bool listed = m == 0;
         for (int i = 0; i < count && !listed; ++i)
-            listed = objects.Find(frames[i].pc) == &object;
+            listed = object.Holds(frames[i].pc);
         if (!listed) continue;
         text.Hex(object.loadAddress, 16) << "  " << object.path << "\r\n";
     }
@@ -354,12 +355,7 @@ std::string CrashHandler::GetSystemInfo()
 
 std::string CrashHandler::GetFileNamePart(const std::string& path)
 {
-    size_t slash = path.rfind('/');
-    size_t backslash = path.rfind('\\');
-    size_t last = slash == std::string::npos                            ? backslash
-                  : backslash == std::string::npos || slash > backslash ? slash
-                                                                        : backslash;
-    return last == std::string::npos ? path : path.substr(last + 1);
+    return FileNamePart(path.c_str());
 }
 
 void CrashHandler::WriteCrashFile(const std::string& report)

@@ -1,10 +1,11 @@
 #include "platform/fault/LoadedObjects.h"
 
+#include "platform/files/Files.h"
+
 #include <atomic>
 #include <cstring>
 #include <link.h>
 #include <mutex>
-#include <unistd.h>
 
 namespace platform
 {
@@ -49,10 +50,7 @@ int AddObject(dl_phdr_info* info, size_t, void* data)
     }
     else
     {
-        char program[4096];
-        ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-        program[length > 0 ? length : 0] = '\0';
-        CopyPath(object.path, program);
+        CopyPath(object.path, ProgramPath().c_str());
     }
     list.objects[list.count++] = object;
     return 0;
@@ -63,7 +61,7 @@ int AddObject(dl_phdr_info* info, size_t, void* data)
 const LoadedObject* LoadedObjectList::Find(uint64_t address) const
 {
     for (int i = 0; i < count; ++i)
-        if (address >= objects[i].start && address < objects[i].end) return &objects[i];
+        if (objects[i].Holds(address)) return &objects[i];
     return nullptr;
 }
 

@@ -12,6 +12,8 @@ struct LoadedObject
     uint64_t start = 0;       // the extent of its loaded segments, [start, end)
     uint64_t end = 0;
     char path[240] = {}; // its file (the program's own path for the program), cut at the front to fit
+
+    bool Holds(uint64_t address) const { return address >= start && address < end; }
 };
 
 // The objects one reading found, the program first.
