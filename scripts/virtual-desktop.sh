@@ -13,6 +13,7 @@
 # Ends with the command's status; fails when Xvfb is missing or does not start. On TERM, INT or
 # HUP it passes the signal to the command and the processes it started, kills those left 10 s
 # later, ends the server, removes its folder and ends by the signal (status 128 + its number).
+# KILLed, it takes the server, the command and the processes it started along; its folder stays.
 # The server and the command run in process groups of their own, so the command cannot read from
 # a terminal: its input is /dev/null there.
 set -uo pipefail
@@ -22,6 +23,7 @@ command -v Xvfb >/dev/null || { echo "virtual-desktop: Xvfb is missing (scripts/
 scratch=$(mktemp -d)
 server=
 program=
+warden=
 
 # Sends the signal to a process group, then KILL to what is left of it the given seconds later.
 endGroup() { # group signal seconds what
@@ -34,6 +36,7 @@ endGroup() { # group signal seconds what
     kill -s KILL -- "-$1" 2>/dev/null
 }
 stop() {
+    [ -z "$warden" ] || { echo >&"$alive"; wait "$warden"; } 2>/dev/null
     [ -z "$server" ] || endGroup "$server" TERM 5 "the X server"
     wait "$server" 2>/dev/null
     rm -rf "$scratch"
@@ -54,9 +57,12 @@ trap 'ended INT' INT
 trap 'ended HUP' HUP
 
 : >"$scratch/display" # before the server's start, for the wait below to read
+mkfifo "$scratch/alive"
+# In a group of its own the server is out of reach of a kill of the script's group (timeout's):
+# the kernel ends it as the script ends (--pdeathsig), for a KILL that leaves the script no time.
 set -m
 # shellcheck disable=SC2086 # the options are words
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
+setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset ${KAVO_XVFB_OPTIONS:-} 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 set +m
 # The server writes the number and a newline once it takes connections.
@@ -78,6 +84,16 @@ fi
 set -m
 DISPLAY=:$number "$@" &
 program=$!
+# The warden ends the command's group when the script ends without a word to it (stop's), as by
+# KILL: it reads the pipe the script alone holds open, which the kernel closes as the script goes.
+# The processes the command started go too, as they do on a signal; a parent-death signal would
+# reach the command alone. In a group of its own, the warden outlives a kill of the script's.
+exec {alive}<>"$scratch/alive"
+{
+    exec {alive}>&-
+    read -r _ || kill -s KILL -- "-$program"
+} <"$scratch/alive" 2>/dev/null &
+warden=$!
 set +m
 # A trapped signal ends the wait at once; ended then ends the script.
 wait "$program"

@@ -3,11 +3,15 @@
 # run is left: not its X server, not the command, not the process the command started, not its
 # folder; and that the script ended by the signal.
 #
-#   virtual-desktop-signals.sh <TERM|INT|HUP> <ends|held>
+#   virtual-desktop-signals.sh <TERM|INT|HUP|KILL> <ends|held>
 #
 # With "ends" the command and its child each note the signal and end; with "held" the command
-# notes it and goes on, so only the kill after the script's wait ends it. The scratch folder is
-# made in the working folder and removed.
+# notes it and goes on, so only the kill after the script's wait ends it. KILL goes to the
+# script's process group, as timeout's does: the script's own, as it runs as a job here, the
+# server and the command being in groups of their own. It leaves the script nothing to do: the
+# server, the command and its child are to end by themselves as it goes, none of them noting a
+# signal, and its folder stays (the test removes it with its own). The scratch folder is made in
+# the working folder and removed.
 set -uo pipefail
 
 signal=${1:?signal}
@@ -28,13 +32,33 @@ alive() {
     args=$(ps -o args= -p "$1" 2>/dev/null)
     [[ $args == *"$2"* ]]
 }
+# The run's other processes, as the script's own subshells: each names the scratch folder (given
+# to awk through its environment, so as not to name it in its own arguments).
+named() {
+    ps -eo pid=,stat=,args= |
+        folder=$scratch/ awk '$2 !~ /^Z/ && index($0, ENVIRON["folder"]) { print $1 }'
+}
+# Prints what of the run is left running, if anything.
+left() {
+    local entry pids
+    pids=$({
+        for entry in "${watched[@]}"; do
+            # shellcheck disable=SC2086 # pid and name
+            ! alive $entry || echo "${entry%% *}"
+        done
+        named
+    } | sort -un | paste -sd,)
+    [ -z "$pids" ] || ps -o pid=,args= -p "$pids"
+}
 finish() {
-    local entry
+    local entry pid
     [ -z "$script" ] || kill -s KILL "$script" 2>/dev/null
     for entry in "${watched[@]}"; do
         # shellcheck disable=SC2086 # pid and name
         ! alive $entry || kill -s KILL "${entry%% *}"
     done
+    for pid in $(named); do kill -s KILL "$pid" 2>/dev/null; done
+    # This takes the script's folder in scratch/tmp along: a KILLed script cannot remove it.
     rm -rf "$scratch"
 }
 trap finish EXIT
@@ -83,26 +107,38 @@ server=$(ps -o pid=,comm= --ppid "$script" | awk '$2 == "Xvfb" { print $1 }')
 [ -n "$server" ] || fail "no X server started by the script"
 watched+=("$server Xvfb")
 
-kill -s "$signal" "$script"
-# The script's own waits are 10 s for the command and 5 s for the server.
-for _ in $(seq 400); do
-    kill -0 "$script" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$script" 2>/dev/null && fail "the script had not ended 20 s after $signal"
-wait "$script"
-status=$?
+if [ "$signal" = KILL ]; then kill -s KILL -- "-$script"; else kill -s "$signal" "$script"; fi
+# The script's own waits are 10 s for the command and 5 s for the server; KILL ends it at once
+# (and bash's note that its job was "Killed" is kept out of the output).
+{
+    for _ in $(seq 400); do
+        kill -0 "$script" || break
+        sleep 0.05
+    done
+    kill -0 "$script" && fail "the script had not ended 20 s after $signal"
+    wait "$script"
+    status=$?
+} 2>/dev/null
 script=
 signalled=$((128 + $(kill -l "$signal")))
 [ "$status" -eq "$signalled" ] || fail "the script ended with status $status, not $signalled"
 
 expected="command $signal"
 [ "$mode" = ends ] && expected="child $signal, command $signal"
+[ "$signal" = KILL ] && expected=
 got=$(sort "$scratch/signals" | paste -sd, | sed 's/,/, /g')
 [ "$got" = "$expected" ] || fail "the signals noted were \"$got\", not \"$expected\""
-for entry in "${watched[@]}"; do
-    # shellcheck disable=SC2086 # pid and name
-    ! alive $entry || fail "left running: $(ps -o pid=,args= -p "${entry%% *}")"
-done
-[ -z "$(ls -A "$scratch/tmp")" ] || fail "left its folder: $(ls -A "$scratch/tmp")"
+# The script waits for the others to end before it ends by TERM, INT or HUP; after its KILL they
+# end as it goes, within moments: 10 s is plenty.
+if [ "$signal" = KILL ]; then
+    for _ in $(seq 50); do
+        [ -n "$(left)" ] || break
+        sleep 0.2
+    done
+fi
+leftover=$(left)
+[ -z "$leftover" ] || fail "left running: $leftover"
+if [ "$signal" != KILL ]; then
+    [ -z "$(ls -A "$scratch/tmp")" ] || fail "left its folder: $(ls -A "$scratch/tmp")"
+fi
 echo "virtual-desktop-signals ($signal, $mode): nothing left, status $status"
