@@ -211,8 +211,7 @@ long CrashHandler::ExceptionFilter(const platform::CrashRecord& record)
     // First what needs neither allocation nor lock: the faulting thread may hold either.
     size_t length =
         MakePlainReport(record, platform::LoadedObjects::Current(), gPlainReport, sizeof(gPlainReport));
-    platform::WriteFileInPlace("crash.txt", gPlainReport, length);
-    platform::NoteCrashReportFile("crash.txt");
+    platform::NoteCrashReportFile("crash.txt", platform::WriteFileInPlace("crash.txt", gPlainReport, length));
     platform::CrashReportStepDone();
     if (KavoAppBase* app = gKavoAppForCrash.load()) app->CrashOccurred();
     platform::CrashReportStepDone();

@@ -5,6 +5,7 @@
 #include "platform/fault/ModuleMap.h"
 #include "platform/fault/StackWalk.h"
 #include "platform/system/SystemClock.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 
 #include <atomic>
@@ -48,10 +49,12 @@ std::atomic<int> gHeldFaults{0};
 std::atomic<int> gCrashSignal{0}; // the signal of the crash being reported, 0 before one
 std::atomic<bool> gReportWritten{false};
 std::atomic<uint32_t> gWindowTimeLimitMs{kCrashWindowTimeLimitMs};
+std::atomic<uint64_t> gTimeLimitEndMs{0}; // the faulting thread's deadline, as it waits
 // The report's file as the reporter named it, made absolute: the line on stderr when the time
 // limit ends the process names it.
 char gReportFile[4096];
 std::atomic<bool> gReportFileNoted{false};
+std::atomic<bool> gReportFileWritten{false};
 
 // What the watcher tells the faulting thread.
 constexpr char kStepDone = 'p';
@@ -210,17 +213,19 @@ enum class WaitEnd
 {
     ReportDone,     // the reporter returned (its windows closed)
     TimeLimit,      // no step within the time limit before the window showed
-    CloseRequested, // the report is written and a close signal asks the process to end
+    CloseRequested, // the report is written and a close signal or a lost display ends the process
+    WatcherGone,    // the watcher's pipe failed: nothing more will come from it
 };
 
 // The faulting thread waits for the watcher: until the crash window shows, at most the time
 // limit from the fault or from the report's last step (the report may wait for ever on a lock
 // this thread holds, say the allocator's, and then the process ends with what it wrote so far),
-// then for as long as the window stays. A close signal, before the crash or during its report,
-// ends the wait once the report is written.
+// then for as long as the window stays. A close signal or a lost display, before the crash or
+// during its report, ends the wait once the report is written.
 WaitEnd WaitForTheReport()
 {
     uint64_t deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+    gTimeLimitEndMs = deadline;
     bool shown = false;
     for (;;)
     {
@@ -235,21 +240,42 @@ WaitEnd WaitForTheReport()
         int ready = poll(&from, 1, timeout);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) return WaitEnd::TimeLimit;
-        if (ready < 0) return WaitEnd::ReportDone;
+        if (ready < 0) return WaitEnd::WatcherGone;
         char byte = 0;
         ssize_t got = read(gFromWatcher[0], &byte, 1);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || byte == kReportDone) return WaitEnd::ReportDone;
+        if (got <= 0) return WaitEnd::WatcherGone;
+        if (byte == kReportDone) return WaitEnd::ReportDone;
         if (byte == kWindowShown) shown = true;
-        if (byte == kStepDone || byte == kReportWritten) deadline = MonotonicMs() + gWindowTimeLimitMs.load();
-        if (byte == kReportWritten && CloseSignalNoted()) return WaitEnd::CloseRequested;
+        if (byte == kStepDone || byte == kReportWritten)
+        {
+            deadline = MonotonicMs() + gWindowTimeLimitMs.load();
+            gTimeLimitEndMs = deadline;
+        }
+        if (byte == kReportWritten && (CloseSignalNoted() || DisplayLost())) return WaitEnd::CloseRequested;
     }
+}
+
+// A fault signal the kernel did not raise for an instruction, sent by another process (kill,
+// sigqueue, tgkill): a request for a report, not a fault of the thread it landed on.
+bool SentFromOutside(const siginfo_t* info)
+{
+    return info->si_code <= 0 && info->si_pid != getpid();
 }
 
 void OnFaultSignal(int signal, siginfo_t* info, void* context)
 {
     int saved = errno;
     int tid = ThreadId();
+    if (SentFromOutside(info) && getpid() == gInstallPid &&
+        (tReportThread || tid == gWatcherTid.load() || gOwner.load() == tid))
+    {
+        // On the report's own threads: the main thread takes it up as the process's, unless a
+        // report is being made already, which answers it.
+        if (gOwner.load() == 0) syscall(SYS_tgkill, gInstallPid, gInstallPid, signal);
+        errno = saved;
+        return;
+    }
     if (gOwner.load() == tid)
     {
         // A fault in the handler itself: out of the unwinder, or the end.
@@ -286,7 +312,8 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context)
         WriteToStderr("The crash report did not finish in time");
         if (gReportFileNoted.load())
         {
-            WriteToStderr("; what it wrote first is in ");
+            WriteToStderr(gReportFileWritten.load() ? "; what it wrote first is in "
+                                                    : "; no report could be written to ");
             WriteToStderr(gReportFile);
         }
         WriteToStderr("\n");
@@ -439,7 +466,7 @@ void CrashWindowShown()
     if (InTheReport()) TellTheFaultingThread(kWindowShown);
 }
 
-void NoteCrashReportFile(const char* name)
+void NoteCrashReportFile(const char* name, bool written)
 {
     if (!InTheReport() || gReportFileNoted.load()) return;
     size_t length = 0;
@@ -453,6 +480,7 @@ void NoteCrashReportFile(const char* name)
     for (size_t i = 0; name[i] && length + 1 < sizeof(gReportFile); ++i)
         gReportFile[length++] = name[i];
     gReportFile[length] = '\0';
+    gReportFileWritten = written;
     gReportFileNoted = true;
 }
 
@@ -465,6 +493,26 @@ void CloseCrashedProcess()
 void SetCrashWindowTimeLimit(uint32_t milliseconds)
 {
     gWindowTimeLimitMs = milliseconds;
+}
+
+uint64_t CrashReportTimeLimitEndMs()
+{
+    return gTimeLimitEndMs.load();
+}
+
+bool CrashReportUnderWay()
+{
+    return gOwner.load() != 0;
+}
+
+bool OnCrashReportThread()
+{
+    return InTheReport();
+}
+
+uint32_t CrashWatcherThreadId()
+{
+    return uint32_t(gWatcherTid.load());
 }
 
 int HeldCrashFaults()

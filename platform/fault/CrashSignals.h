@@ -16,9 +16,10 @@
 // (CrashReportWritten) and when its window shows (CrashWindowShown). When the window has not
 // shown within the time limit of the fault or of the last step, the process ends with the signal
 // at once, keeping whatever the reporter wrote so far, and a line on stderr names the report's
-// file (NoteCrashReportFile). Once the window shows, the faulting thread waits for as long as it
-// stays. A close signal (platform::CloseSignalNoted), before the crash or during its report, ends
-// the process as soon as the report is written: nothing waits for the player then.
+// file, or says that none could be written (NoteCrashReportFile). Once the window shows, the
+// faulting thread waits for as long as it stays. A close signal (platform::CloseSignalNoted) or a
+// lost display (platform::DisplayLost), before the crash or during its report, ends the process
+// as soon as the report is written: nothing waits for the player then.
 //
 // - Handled: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, and uncaught C++ exceptions
 //   (a terminate hook raises SIGABRT with the code kExceptionCxx).
@@ -27,6 +28,9 @@
 // - One crash at a time: a fault on another thread while a report is made waits for the
 //   process to end; a fault in the reporter (the watcher, or a thread it started) or in the
 //   handler itself ends the process at once with its signal.
+// - A fault signal sent by another process (kill, sigqueue) is a request for a report: landing
+//   on the reporter's threads, it goes to the main thread, or is answered by the report under
+//   way.
 // - After fork the child has no watcher: a fault there ends the child with its signal.
 namespace platform
 {
@@ -49,6 +53,9 @@ uint32_t ExceptionCodeForSignal(int signal, int signalCode, uint64_t dataAddress
 constexpr uint32_t kCrashWindowTimeLimitMs = 10000;
 // For tests: another limit, for the crashes from now on.
 void SetCrashWindowTimeLimit(uint32_t milliseconds);
+// For tests: when the faulting thread's time limit ends, on the real monotonic clock in
+// milliseconds, as it last set it; 0 before a crash.
+uint64_t CrashReportTimeLimitEndMs();
 
 // From the reporter (the watcher or a thread it started), each doing nothing outside a crash
 // report:
@@ -59,15 +66,25 @@ void CrashReportStepDone();
 void CrashReportWritten();
 // - the crash window shows: the faulting thread then waits for it without a limit;
 void CrashWindowShown();
-// - the report's file is written (its first words): name is taken as the current folder has
-//   it, and kept for the line on stderr. Allocates nothing; the first name stays.
-void NoteCrashReportFile(const char* name);
+// - the report's file was written (its first words), or could not be (written false): name is
+//   taken as the current folder has it, and kept for the line on stderr. Allocates nothing; the
+//   first note stays.
+void NoteCrashReportFile(const char* name, bool written);
 
-// From the handler of a close signal, once it has noted the close (platform::CloseSignalNoted);
-// async-signal-safe. A crash report under way, or one to come, then ends the process with the
-// crash's own signal once the report is written (at once when it is), without waiting for the
-// crash window. Outside a crash it does nothing.
+// From the handler of a close signal, once it has noted the close (platform::CloseSignalNoted),
+// or of a lost display once noted (platform::DisplayLost); async-signal-safe. A crash report
+// under way, or one to come, then ends the process with the crash's own signal once the report is
+// written (at once when it is), without waiting for the crash window. Outside a crash it does
+// nothing.
 void CloseCrashedProcess();
+
+// True from the moment a fault is taken up for a report; async-signal-safe.
+bool CrashReportUnderWay();
+// True on the reporter's threads (the watcher, and the threads it started) while a report is
+// made.
+bool OnCrashReportThread();
+// The kernel's id of the crash watcher's thread; 0 before it runs. For tests.
+uint32_t CrashWatcherThreadId();
 
 // Faults of other threads held back while a report is being made.
 int HeldCrashFaults();

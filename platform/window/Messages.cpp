@@ -6,6 +6,7 @@
 #include "platform/files/TextEncoding.h"
 #include "platform/system/Clock.h"
 #include "platform/system/SystemClock.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/MessageBoxChild.h"
 #include "platform/window/SdlDesktop.h"
 
@@ -46,8 +47,8 @@ std::map<std::string, uint32_t> gRegistered;
 uint32_t gNextRegistered = 0xC000;
 uint32_t gLastInput = 0;
 
-// SIGINT and SIGTERM: the handler notes them, and PeekMessage turns a note into a close; a
-// message box up waits for no message, so the handler ends it. The lasting note is written
+// SIGINT, SIGTERM and SIGHUP: the handler notes them, and PeekMessage turns a note into a close;
+// a message box up waits for no message, so the handler ends it. The lasting note is written
 // before the boxes are looked at (MessageBoxChild reads it after taking its place among them).
 std::atomic<bool> gCloseSignalled{false};
 std::atomic<bool> gCloseNoted{false};
@@ -59,7 +60,9 @@ void OnCloseSignal(int signal)
     // A crash report being made or shown takes no close up (the crashed thread may hold what a
     // shutdown needs): the process ends with the crash's own signal once its report is written.
     CloseCrashedProcess();
-    if (gCloseSignals.fetch_add(1) > 0)
+    // Every close during a report waits for it as the first does: the report's own time limit
+    // bounds the wait.
+    if (!CrashReportUnderWay() && gCloseSignals.fetch_add(1) > 0)
     {
         // The second one ends the program at once, as if never caught.
         struct sigaction action = {};
@@ -579,8 +582,17 @@ void CatchCloseSignals()
     action.sa_handler = OnCloseSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // a wait for the desktop is cut short
-    sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A program started with these ignored (nohup, a script's job in the background) keeps them
+    // so; a later call finds them ignored still, or caught.
+    for (int signal : {SIGINT, SIGHUP})
+    {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool CloseSignalNoted()
@@ -590,6 +602,9 @@ bool CloseSignalNoted()
 
 bool PeekMessage(Message& message)
 {
+    // A loss another thread found ends the session here; the main thread's own find ends it
+    // where it was found. During a crash report the report decides the end.
+    if (DisplayLost() && !CrashReportUnderWay()) EndForLostDisplay();
     if (gCloseSignalled.exchange(false))
     {
         message = Message{kMainWindow, WM_CLOSE, 0, 0, Clock::Get().Ticks()};

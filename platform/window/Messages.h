@@ -8,8 +8,8 @@
 // window procedure expects (WM_KEYDOWN = 0x100 ...), with virtual-key codes, 8-bit
 // Windows-1252 characters, click counts as double-click messages (left and right button;
 // the middle button only presses), wheel deltas of 120 per notch, activation, minimise, move,
-// close, timers and posted private messages. SIGINT and SIGTERM arrive as a close of the main
-// window (CatchCloseSignals).
+// close, timers and posted private messages. SIGINT, SIGTERM and SIGHUP arrive as a close of the
+// main window (CatchCloseSignals).
 namespace platform
 {
 
@@ -156,13 +156,14 @@ constexpr int HighWord(int64_t value)
     return int16_t(uint16_t((value >> 16) & 0xFFFF));
 }
 
-// From now on SIGINT and SIGTERM come as a WM_CLOSE of the main window, also when the program
-// was started with them ignored (a script's job in the background is). From the first one on no
-// message box waits for the player: one up ends as with Escape, and one asked for later answers
-// at once as Escape would, without showing (MessageBox). A second one ends the program at once.
-// InitVideo calls it.
+// From now on SIGTERM, SIGINT and SIGHUP (a terminal closed, a remote session dropped) come as a
+// WM_CLOSE of the main window. SIGINT and SIGHUP stay ignored when the program was started with
+// them ignored (nohup, a script's job in the background). From the first one on no message box
+// waits for the player: one up ends as with Escape, and one asked for later answers at once as
+// Escape would, without showing (MessageBox). A second one ends the program at once, but while a
+// crash report is made: then each waits for the report as the first does. InitVideo calls it.
 void CatchCloseSignals();
-// True from the first caught SIGINT or SIGTERM on, for good (PeekMessage's WM_CLOSE comes once).
+// True from the first caught close signal on, for good (PeekMessage's WM_CLOSE comes once).
 // Any thread.
 bool CloseSignalNoted();
 
@@ -212,7 +213,7 @@ enum class WindowEvent
     Moved,
     Close,
     Exposed,
-    Quit, // what SIGINT and SIGTERM produce
+    Quit, // what a close signal produces
 };
 void Window(WindowEvent event, int x = 0, int y = 0);
 } // namespace synthetic

@@ -2,6 +2,7 @@
 
 #include "platform/display/PixelChannel.h"
 #include "platform/files/TextEncoding.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 #include "platform/window/SdlDesktop.h"
 #include "platform/window/X11Key.h"
@@ -46,6 +47,9 @@ int OnXError(Display* display, XErrorEvent* error)
 
 void Register(Display* display)
 {
+    // The crash windows run on these: a display lost under a crash report leaves the report to go
+    // on and end the process.
+    ReturnOnDisplayLoss(display);
     std::lock_guard<std::mutex> guard(gConnectionsLock);
     gConnections.insert(display);
     if (!gHandlerInstalled)

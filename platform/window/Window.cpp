@@ -3,6 +3,7 @@
 #include "platform/display/Screen.h"
 #include "platform/fault/LoadedObjects.h"
 #include "platform/files/TextEncoding.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/MessageBoxChild.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
@@ -132,8 +133,7 @@ bool InitVideo(std::string& error)
         if (x11.empty()) return "the display " + other + " cannot be reached";
         return "neither the display " + named + " nor " + other + " can be reached";
     };
-    // SIGINT and SIGTERM become a close through the program's own handler, whatever their
-    // disposition at the start: SDL's would leave them ignored when they came so.
+    // The close signals become a close through the program's own handler, not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchCloseSignals();
     MessageBoxChild::Prepare();
@@ -149,6 +149,8 @@ bool InitVideo(std::string& error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(unreachable());
     }
+    // A display lost from now on ends the session with what a close saves.
+    CatchDisplayLoss();
     // The X server's own events come too: the release of a key held across a change of window
     // is found only there (Messages).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -492,8 +494,9 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
     // What no box shows goes to the terminal, so that the player still learns what happened.
     auto tell = [&]
     { std::fprintf(stderr, "%s: %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str()); };
-    // After a close signal no box waits for the player (nor for a test's answerer in their place).
-    if (CloseSignalNoted())
+    // After a close signal no box waits for the player (nor for a test's answerer in their place),
+    // and none shows on a lost display.
+    if (CloseSignalNoted() || DisplayLost())
     {
         tell();
         return escape;
@@ -541,7 +544,12 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         }
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
-        if (child.EndedByClose()) return escape;
+        // A box a close ended was answered by nobody: its words go to stderr as a later one's.
+        if (child.EndedByClose())
+        {
+            tell();
+            return escape;
+        }
     }
     // No box can show.
     tell();

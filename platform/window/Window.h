@@ -125,9 +125,10 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
-// Blocks until answered. A close signal (SIGINT, SIGTERM: CatchCloseSignals) answers as Escape
-// would: IDNO, IDCANCEL or IDOK. Once one has come, every box answers so at once, answerer or
-// not, without showing: it goes to stderr as "title: text". Otherwise, without a display, the box
+// Blocks until answered. A close signal (CatchCloseSignals) answers as Escape would: IDNO,
+// IDCANCEL or IDOK, and the box's words go to stderr as "title: text". Once one has come, or the
+// display was lost (DisplayLost), every box answers so at once, answerer or not, without
+// showing, its words on stderr. Otherwise, without a display, the box
 // goes to stderr so and the first button's answer is returned (IDOK or IDYES), unless an answerer
 // is installed.
 int MessageBox(const std::string& text, const std::string& title, unsigned flags);

@@ -1,6 +1,7 @@
-// SIGINT and SIGTERM end the program through its close, with its settings written, also when
-// the program was started with them ignored, as a script's job in the background is. Each case
-// runs in a child process that signals itself.
+// SIGINT, SIGTERM and SIGHUP end the program through its close, with its settings written.
+// SIGINT and SIGHUP stay ignored when the program was started with them ignored (nohup, a
+// script's job in the background); SIGTERM closes it all the same. Each case runs in a child
+// process that signals itself.
 // threaded: the close comes from a signal handler while the main thread runs.
 #include "AppTestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -17,7 +19,7 @@ using apptest::TestApp;
 // 3: the close ran the shut-down and the settings were written; 4: the program runs on.
 [[noreturn]] void RunSignalled(int signal, bool ignoredAtStart)
 {
-    if (ignoredAtStart) std::signal(signal, SIG_IGN);
+    std::signal(signal, ignoredAtStart ? SIG_IGN : SIG_DFL);
     platform::FakeClock clock;
     TestApp app;
     app.Initialize();
@@ -36,10 +38,19 @@ using apptest::TestApp;
 TEST(CloseSignals, EndTheProgramThroughItsClose)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int signal : {SIGINT, SIGTERM})
-        for (bool ignored : {true, false})
-            EXPECT_EXIT(RunSignalled(signal, ignored), ::testing::ExitedWithCode(3), "")
-                << signal << (ignored ? " ignored at the start" : "");
+    struct Case
+    {
+        int signal;
+        bool ignoredAtStart;
+        int status;
+    };
+    const Case cases[] = {
+        {SIGINT, false, 3}, {SIGTERM, false, 3}, {SIGHUP, false, 3},
+        {SIGINT, true, 4},  {SIGTERM, true, 3},  {SIGHUP, true, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(RunSignalled(c.signal, c.ignoredAtStart), ::testing::ExitedWithCode(c.status), "")
+            << strsignal(c.signal) << (c.ignoredAtStart ? ", ignored at the start" : "");
 }
 
 // A second signal while the first close is under way ends the program at once with it.
@@ -48,6 +59,7 @@ TEST(CloseSignals, ASecondOneEndsTheProgramAtOnce)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            std::signal(SIGINT, SIG_DFL);
             platform::FakeClock clock;
             TestApp app;
             app.Initialize();

@@ -23,7 +23,9 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace crashtest
 {
@@ -118,6 +120,18 @@ public:
     }
 };
 
+// An error window that never comes up, the report stopped before it: within the time limit the
+// process ends, else with status 6 twenty seconds later.
+class WindowsThatNeverShow : public WindowsNobodyCloses
+{
+public:
+    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override
+    {
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::_Exit(6);
+    }
+};
+
 class CrashDeathTest : public ::testing::Test
 {
 protected:
@@ -143,6 +157,9 @@ protected:
         platform::SetCurrentFolder(folder);
         crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
         Kavo::CrashHandler::SetWindowHost(&windows);
+        // As started from a terminal, whatever the test run was started with.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
         platform::CatchCloseSignals();
     }
     std::string folder;
@@ -345,16 +362,22 @@ TEST_F(CrashDeathTest, ACloseSignalOverTheCrashWindowEndsTheProcess)
 namespace
 {
 
-// An application that is sent a close signal while its crash is reported, as when the player
-// closes a game that has stopped answering, or a desktop logs out, just after the fault.
+// An application that is sent close signals while its crash is reported, as when the player
+// closes a game that has stopped answering, or a desktop logs out, just after the fault: one
+// SIGTERM, or the signals given (an impatient Ctrl+C Ctrl+C, a logout that repeats its signal).
 class ClosedWhileReporting : public apptest::TestApp
 {
 public:
+    explicit ClosedWhileReporting(std::vector<int> signals = {SIGTERM}) : mSignals(std::move(signals)) {}
     void CrashOccurred() override
     {
         KavoAppBase::CrashOccurred();
-        std::raise(SIGTERM);
+        for (int signal : mSignals)
+            std::raise(signal);
     }
+
+private:
+    std::vector<int> mSignals;
 };
 
 } // namespace
@@ -390,26 +413,85 @@ TEST_F(CrashDeathTest, ACloseSignalBeforeTheCrashWindowEndsTheProcessOnceTheRepo
     }
 }
 
+// Every close signal during a report waits for it as the first does, whichever signal each is:
+// the process ends with the fault's signal and the whole report.
+TEST_F(CrashDeathTest, EveryCloseSignalDuringTheReportWaitsForIt)
+{
+    const std::vector<std::vector<int>> cases = {
+        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGINT, SIGHUP}, {SIGHUP}};
+    for (const std::vector<int>& signals : cases)
+    {
+        std::string named;
+        for (int signal : signals)
+            named += std::string(named.empty() ? "" : ", ") + strsignal(signal);
+        EXPECT_EXIT(
+            {
+                WindowsNobodyCloses windows;
+                ReportTo(windows);
+                ClosedWhileReporting app(signals);
+                CrashOpaquely();
+            },
+            ::testing::KilledBySignal(SIGSEGV), "")
+            << named;
+        std::string report = Read(folder + "crash.txt");
+        EXPECT_NE(report.find("Product: TestProduct\r\n"), std::string::npos) << named << "\n" << report;
+    }
+}
+
+// A fault signal another process sends (a person asking for a report, a tool) is a request for
+// a report also when it lands on the crash watcher's thread: the whole report is made, and the
+// process ends with that signal.
+TEST_F(CrashDeathTest, AFaultSignalSentToTheWatcherIsReportedAsTheProcesss)
+{
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            apptest::TestApp app;
+            const pid_t program = getpid();
+            const pid_t watcher = pid_t(platform::CrashWatcherThreadId());
+            if (watcher == 0) std::_Exit(7);
+            if (fork() == 0) _exit(syscall(SYS_tgkill, program, watcher, SIGSEGV) == 0 ? 0 : 1);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            std::_Exit(8);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    std::string report = Read(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("Product: TestProduct\r\n"), std::string::npos) << report;
+}
+
 namespace
 {
 
-// A report of three steps that each take less than the time limit, together more.
 constexpr uint32_t kStepLimitMs = 1000;
-constexpr auto kStep = std::chrono::milliseconds(kStepLimitMs * 6 / 10);
 
+// Holds until the faulting thread's time limit ends later than before; returns that end.
+uint64_t TimeLimitEndAfter(uint64_t before)
+{
+    uint64_t end = 0;
+    while ((end = platform::CrashReportTimeLimitEndMs()) <= before)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return end;
+}
+
+// A report of three steps, each held until the faulting thread has taken it up: whatever the
+// machine's speed, each must move the end of the time limit on.
 void ReportInSteps(const platform::CrashRecord&)
 {
-    std::this_thread::sleep_for(kStep);
-    platform::CrashReportStepDone();
-    std::this_thread::sleep_for(kStep);
-    platform::CrashReportStepDone();
-    std::this_thread::sleep_for(kStep);
-    std::fputs("the report went on past one time limit\n", stderr);
+    uint64_t end = TimeLimitEndAfter(0);
+    for (int step = 0; step < 3; ++step)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the clock moves on
+        platform::CrashReportStepDone();
+        end = TimeLimitEndAfter(end);
+    }
+    std::fputs("each step moved the time limit on\n", stderr);
 }
 
 void ReportThatStops(const platform::CrashRecord&)
 {
-    platform::NoteCrashReportFile("crash.txt");
+    platform::NoteCrashReportFile("crash.txt", true);
     std::this_thread::sleep_for(std::chrono::seconds(20));
     std::_Exit(6);
 }
@@ -417,17 +499,19 @@ void ReportThatStops(const platform::CrashRecord&)
 } // namespace
 
 // Each step of the report starts the time limit again: a report that keeps moving is not ended
-// by it, one that stops is (then a line on stderr says where its first words are).
+// by it, one that stops is (then a line on stderr says where its first words are, or that none
+// could be written).
 TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
 {
     EXPECT_EXIT(
         {
             crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
-            platform::SetCrashWindowTimeLimit(kStepLimitMs);
+            // Longer than any pause of a loaded machine: only the steps are looked at here.
+            platform::SetCrashWindowTimeLimit(30000);
             platform::InstallCrashHandlers(&ReportInSteps);
             crashtest::CrashByNullWrite();
         },
-        ::testing::KilledBySignal(SIGSEGV), "the report went on past one time limit");
+        ::testing::KilledBySignal(SIGSEGV), "each step moved the time limit on");
     EXPECT_EXIT(
         {
             platform::SetCurrentFolder(folder);
@@ -438,6 +522,22 @@ TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
         },
         ::testing::KilledBySignal(SIGSEGV),
         "The crash report did not finish in time; what it wrote first is in " + folder + "crash.txt\n");
+}
+
+// Where the report's file cannot be written (here a folder stands in its place, which no write
+// gets past, not even a superuser's), the line says so and names no file that was not written.
+TEST_F(CrashDeathTest, AReportThatCouldNotBeWrittenIsNotNamedAsWritten)
+{
+    EXPECT_EXIT(
+        {
+            WindowsThatNeverShow windows;
+            ReportTo(windows);
+            std::filesystem::create_directory(folder + "crash.txt");
+            platform::SetCrashWindowTimeLimit(kStepLimitMs);
+            CrashOpaquely();
+        },
+        ::testing::KilledBySignal(SIGSEGV),
+        "The crash report did not finish in time; no report could be written to " + folder + "crash.txt\n");
 }
 
 namespace
