@@ -19,6 +19,7 @@
 #include "platform/music/MusicChannel.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Instance.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
@@ -64,6 +65,15 @@ std::string Narrow(const std::wstring& text)
     return narrow;
 }
 
+// The session whose display was lost ends with what its close would have saved.
+std::string SaveAtLostDisplay()
+{
+    KavoAppBase* app = gKavoApp;
+    if (app != nullptr && !app->SaveForLostDisplay())
+        return "The display was lost; the game could not be saved whole.";
+    return "The display was lost; the game and its settings were saved.";
+}
+
 } // namespace
 
 void (*KavoAppBase::sExitHandler)(int code) = &ExitProcess;
@@ -98,8 +108,10 @@ KavoAppBase::KavoAppBase()
     ImageRegistry::Install(this);
 
     gKavoAppForCrash = this;
-    // Ctrl+C and SIGTERM close the program from here on, whatever screen it shows.
+    // Ctrl+C, SIGTERM and SIGHUP close the program from here on, whatever screen it shows; a
+    // lost display saves what the close would have.
     platform::CatchCloseSignals();
+    platform::SetDisplayLossSaver(&SaveAtLostDisplay);
     // A desktop reached over the network presents without flipping.
     mRemoteDesktop = platform::DesktopIsRemote();
     if (mRemoteDesktop) mFlipInFullScreen = false;
@@ -132,8 +144,12 @@ KavoAppBase::~KavoAppBase()
                                      "If this resulted in slower performance, it should be switched "
                                      "off.\r\nWould you like to keep Hardware Acceleration switched on?"),
                            title, platform::MB_YESNO | platform::MB_ICONQUESTION);
-                mDDInterface->mIs3D = answer == platform::IDYES;
-                if (mDDInterface->mIs3D) RegistryWriteBoolean("Is3D", true);
+                // A box a close answered stores nothing: the setting stays as it was stored.
+                if (!platform::CloseSignalNoted())
+                {
+                    mDDInterface->mIs3D = answer == platform::IDYES;
+                    if (mDDInterface->mIs3D) RegistryWriteBoolean("Is3D", true);
+                }
             }
         }
         if (!asked && mDDInterface->m3DFailedThisRun && !mScreensaverMode)
@@ -145,7 +161,8 @@ KavoAppBase::~KavoAppBase()
                                  "Hardware Acceleration.\r\nWould you like to keep Hardware Acceleration "
                                  "switched on?"),
                        title, platform::MB_YESNO | platform::MB_ICONQUESTION);
-            if (answer == platform::IDNO) RegistryWriteBoolean("Is3D", false);
+            if (answer == platform::IDNO && !platform::CloseSignalNoted())
+                RegistryWriteBoolean("Is3D", false);
         }
     }
 
@@ -192,11 +209,25 @@ KavoAppBase::~KavoAppBase()
 
     if (WidgetAppServices::Current() == this) WidgetAppServices::SetCurrent(nullptr);
     if (ImageRegistry::Get() == this) ImageRegistry::Install(nullptr);
-    if (gKavoApp == this) gKavoApp = nullptr;
+    if (gKavoApp == this)
+    {
+        gKavoApp = nullptr;
+        platform::SetDisplayLossSaver(nullptr);
+    }
     if (gKavoAppForCrash == this) gKavoAppForCrash = nullptr;
     platform::FreeLibrary(mDDrawLib);
     platform::FreeLibrary(mDSoundLib);
     platform::FreeLibrary(mVersionLib);
+}
+
+bool KavoAppBase::SaveForLostDisplay()
+{
+    SettingsWriteGroup group(this);
+    if (mReadFromRegistry) WriteSettingsToRegistry();
+    bool saved = SaveSession();
+    saved = group.End() && saved;
+    if (mRecordingDemo) WriteDemoFile();
+    return saved;
 }
 
 void KavoAppBase::DeletingDestructor(int flags)

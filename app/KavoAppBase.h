@@ -236,6 +236,13 @@ public:
     // Steps until an update ran (true) or nested loops must end (false).
     virtual bool UpdateApp();
     virtual bool AppCanRestore();
+    // What a close saves beyond the framework's settings (the game's own: a running game, the
+    // players), saved also where a session ends without its close (a lost display): nothing there
+    // may call the display. False when something could not be written. Empty in the base.
+    virtual bool SaveSession() { return true; }
+    // The framework's settings, SaveSession and the demo being recorded, without a call to the
+    // display: what ends a session whose display was lost (platform::DisplayLossSaver).
+    bool SaveForLostDisplay();
 
     // --- Button and dialog listener parts ---
     // Dialog buttons 1000 and 1001 arrive as the application's ButtonPress of dialog id + 2000

@@ -83,20 +83,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
-    if (mGameActive && mBoard != nullptr)
-    {
-        std::string fileName = SavedGameFileName();
-        if (!fileName.empty()) mBoard->SaveGame(fileName);
-        mLogger->EndSessionOnUserRequest();
-    }
-    // Only what was read is written back: an application that never started keeps its hands off
-    // the stored players and scores.
-    if (mPlayerDataLoaded)
-    {
-        SettingsWriteGroup group(this);
-        SavePlayerAndScores();
-        RegistryWriteBoolean("TwinklingStars", mTwinklingStars);
-    }
+    SaveSession();
 
     mWidgetManager->RemoveAllWidgets(false, false);
     mBackgroundLoader.reset();
@@ -118,6 +105,27 @@ GameApp::~GameApp()
         mResourceManager->DeleteResources("Game");
     }
     ClearResourceIds();
+}
+
+bool GameApp::SaveSession()
+{
+    bool saved = true;
+    if (mGameActive && mBoard != nullptr)
+    {
+        std::string fileName = SavedGameFileName();
+        if (!fileName.empty()) saved = mBoard->SaveGame(fileName);
+        if (mLogger != nullptr) mLogger->EndSessionOnUserRequest();
+    }
+    // Only what was read is written back: an application that never started keeps its hands off
+    // the stored players and scores.
+    if (mPlayerDataLoaded)
+    {
+        SettingsWriteGroup group(this);
+        SavePlayerAndScores();
+        RegistryWriteBoolean("TwinklingStars", mTwinklingStars);
+        saved = group.End() && saved;
+    }
+    return saved;
 }
 
 void GameApp::DeletingDestructor(int flags)

@@ -88,6 +88,8 @@ public:
     void LoadingThreadCompleted() override;
     void DeletingDestructor(int flags) override;
     void PreShutdown() override;
+    // The running game, the player and the scores.
+    bool SaveSession() override;
     // 1 as soon as there is nothing to load.
     double GetLoadingThreadProgress() override;
     // Whether the display's test recommends 3D acceleration (the twinkling stars' default).

@@ -1,0 +1,371 @@
+// Every way a session of the real game ends keeps what its close keeps: the game in progress and
+// the settings. The game runs on an X server of the test's own (Xvfb), driven with xdotool as a
+// player's mouse; the session ends by SIGTERM, by SIGHUP (the terminal it was started from
+// closed) or by the server going away (the desktop session ended, the server crashed), at the
+// moments a player may be at. The files are then read back.
+// Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them): without
+// them the test fails.
+#include "base/CFileSerializer.h"
+#include "game/UserKeyName.h"
+#include "game/UserProfile.h"
+#include "platform/files/Files.h"
+#include "platform/files/LittleEndian.h"
+#include "platform/files/Registry.h"
+#include "puzzle/Board.h"
+#include "rules/GameBoardLogic.h"
+#include "rules/GameRulesConfig.h"
+#include "tests/ScratchNames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr const char* kRoot = "SOFTWARE\\VelquisGames\\Orlavintide";
+
+// An X server of the test's own, its number chosen by the server as it takes it.
+class OwnDisplay
+{
+public:
+    OwnDisplay()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return;
+        mServer = fork();
+        if (mServer == 0)
+        {
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(pipeEnds[0]);
+        if (!number.empty()) mName = ":" + number;
+    }
+    ~OwnDisplay() { Stop(); }
+    // ":n"; empty when the server did not start.
+    const std::string& Name() const { return mName; }
+    // The server ends, as at the end of a desktop session.
+    void Stop()
+    {
+        if (mServer <= 0) return;
+        kill(mServer, SIGTERM);
+        waitpid(mServer, nullptr, 0);
+        mServer = 0;
+    }
+
+private:
+    pid_t mServer = 0;
+    std::string mName;
+};
+
+enum class Moment
+{
+    Loading, // the window is up, the game's pictures still loading
+    Title,   // loaded, waiting for the click
+    Menu,
+    Board,  // a game of Untimed with the tutorial's first group made
+    Dialog, // the same, with the board's "back to the menu" box open
+};
+
+enum class End
+{
+    DisplayLost,
+    Hangup,
+    Terminate,
+};
+
+struct Case
+{
+    const char* name;
+    Moment moment;
+    End end;
+};
+
+// The mean colour of a part of the game's 800 x 600 window, as the screen shows it.
+struct Colour
+{
+    int r = 0, g = 0, b = 0;
+};
+
+class SessionEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
+                << tool << " is missing: scripts/install-deps.sh installs it";
+    }
+
+    // Runs the game to the moment and ends the session so; the game's folder is left for reading.
+    void Play(const Case& c)
+    {
+        folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + c.name + "/";
+        std::filesystem::create_directories(folder + "runtime");
+        std::filesystem::permissions(folder + "runtime", std::filesystem::perms::owner_all);
+        ASSERT_NO_FATAL_FAILURE(StorePlayer());
+        display = std::make_unique<OwnDisplay>();
+        ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+        const std::string command =
+            "cd '" + folder + "' && (env -u SDL_VIDEODRIVER DISPLAY=" + display->Name() + " XDG_DATA_HOME='" +
+            folder + "data' XDG_RUNTIME_DIR='" + folder +
+            "runtime' SDL_AUDIODRIVER=dummy KAVO_DEBUG_OUTPUT=1 env --default-signal=INT,HUP setsid -w '" +
+            KAVO_GAME_PROGRAM +
+            "' </dev/null >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) "
+            ">/dev/null 2>&1 &";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment));
+        // The player's files as they were are gone: what is there after the end, the end wrote.
+        std::filesystem::remove(SettingsPath());
+        std::filesystem::remove(SavedGamePath());
+        if (c.end == End::DisplayLost)
+        {
+            display->Stop();
+        }
+        else
+        {
+            ASSERT_EQ(std::system(("kill -" + std::string(c.end == End::Hangup ? "HUP" : "TERM") + " " +
+                                   Read("pid.txt"))
+                                      .c_str()),
+                      0);
+        }
+        status = Status();
+        if (status.empty())
+        {
+            EXPECT_EQ(std::system(("kill -KILL " + Read("pid.txt")).c_str()), 0);
+        }
+        display.reset();
+    }
+
+    // The player Nova, who has seen the tutorial, is the one the game starts with.
+    void StorePlayer()
+    {
+        platform::RegistryStore store;
+        const std::string player = std::string(kRoot) + "\\" + Kavo::UserRegistryPath("Nova");
+        std::string skipTutorial;
+        platform::AppendLE32(skipTutorial, uint32_t(Kavo::UserProfile::kSkipTutorial));
+        ASSERT_TRUE(store.CreateKey(player));
+        store.SetValue(player, "DisplayName", platform::kRegString, "Nova");
+        store.SetValue(player, "GuiFlags", platform::kRegDword, skipTutorial);
+        store.SetValue(std::string(kRoot) + "\\Users", "DefaultName", platform::kRegString,
+                       Kavo::UserKeyName("Nova"));
+        ASSERT_TRUE(platform::MakeDirectories(SettingsPath().substr(0, SettingsPath().rfind('/'))));
+        ASSERT_TRUE(platform::WriteFileAtomically(SettingsPath(), store.Serialize()));
+    }
+
+    void ReachMoment(Moment moment)
+    {
+        // The game starts full screen: into its 800 x 600 window, which takes the keys only when
+        // told (there is no window manager).
+        ASSERT_FALSE(Window(60).empty()) << "no game window: " << Read("err.txt");
+        Xdo("key --window " + Window(10) + " alt+Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Xdo("windowfocus " + Window(10));
+        if (moment == Moment::Loading) return;
+        // "Ready! Click to play" in yellow.
+        ASSERT_TRUE(Shows(
+            300, 418, 200, 14, [](Colour c) { return c.r > 70 && c.g > 70 && c.b < c.r; }, 90))
+            << "the title screen did not get ready: " << Read("err.txt");
+        if (moment == Moment::Title) return;
+        // The main menu: "Untimed" in yellow; a click before the title takes it is lost.
+        ASSERT_TRUE(
+            ClickUntil(400, 300, 90, 187, 60, 14, [](Colour c) { return c.r > 80 && c.g > 80 && c.b < 60; }))
+            << "no main menu";
+        if (moment == Moment::Menu) return;
+        // Untimed: the board, its level and score in yellow where the menu has its frame.
+        ASSERT_TRUE(
+            ClickUntil(160, 197, 50, 10, 40, 20, [](Colour c) { return c.r > 40 && c.g > 40 && c.b < c.r; }))
+            << "no board";
+        // The tutorial's first slides: a group of four explodes and scores.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Click(481, 354);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Click(481, 224);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (moment == Moment::Board) return;
+        Click(60, 520); // "Main menu": the box that asks about the game in progress
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+
+    // The game's visible window; empty when none shows within the seconds.
+    std::string Window(int seconds)
+    {
+        return Output(OnDisplay() + "timeout " + std::to_string(seconds) +
+                      " xdotool search --sync --onlyvisible --name '^Orlavintide' 2>/dev/null | tail -1");
+    }
+    void Xdo(const std::string& arguments) { Output(OnDisplay() + "xdotool " + arguments); }
+    std::string OnDisplay() const { return "DISPLAY=" + (display ? display->Name() : std::string()) + " "; }
+    void Click(int x, int y)
+    {
+        Xdo("mousemove --window " + Window(10) + " " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Xdo("click 1");
+    }
+    Colour Mean(int x, int y, int w, int h)
+    {
+        const std::string text =
+            Output(OnDisplay() + "import -window " + Window(10) + " -crop " + std::to_string(w) + "x" +
+                   std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                   " -resize '1x1!' -depth 8 txt:- 2>/dev/null | tail -1");
+        Colour c;
+        size_t open = text.find('(');
+        if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d", &c.r, &c.g, &c.b);
+        return c;
+    }
+    template <typename Seen>
+    bool Shows(int x, int y, int w, int h, Seen seen, int seconds)
+    {
+        for (int i = 0; i < seconds * 2; ++i)
+        {
+            if (seen(Mean(x, y, w, h))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return false;
+    }
+    // Clicks at (cx, cy) until the part of the window looks as seen says, for up to 30 clicks.
+    template <typename Seen>
+    bool ClickUntil(int cx, int cy, int x, int y, int w, int h, Seen seen)
+    {
+        for (int i = 0; i < 30; ++i)
+        {
+            Click(cx, cy);
+            if (Shows(x, y, w, h, seen, 2)) return true;
+        }
+        return false;
+    }
+
+    static std::string Output(const std::string& command)
+    {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r"))
+        {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                text += buffer;
+            pclose(pipe);
+        }
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    std::string Read(const std::string& name)
+    {
+        std::string text;
+        platform::ReadFile(folder + name, text);
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    // The exit status once the game has ended, "" when it did not within 30 s.
+    std::string Status()
+    {
+        for (int i = 0; i < 600 && !platform::PathExists(folder + "status.txt"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return Read("status.txt");
+    }
+    std::string SettingsPath() { return folder + "data/VelquisGames/Orlavintide/settings.reg"; }
+    std::string SavedGamePath() { return folder + "data/VelquisGames/Orlavintide/savegame_NOVA.dat"; }
+
+    // The settings file as the end left it: read whole, with its run marked ended ("InProgress"
+    // 0, which only the close writes) and the player in it.
+    void ExpectSettingsSaved(const char* name)
+    {
+        std::string image, error;
+        platform::RegistryStore store;
+        ASSERT_TRUE(platform::ReadFile(SettingsPath(), image)) << name << ": no settings file";
+        ASSERT_TRUE(store.Deserialize(image, error)) << name << ": " << error;
+        uint32_t type = 0;
+        std::string value;
+        ASSERT_TRUE(store.QueryValue(kRoot, "InProgress", type, value)) << name;
+        EXPECT_EQ(value, std::string(4, '\0')) << name;
+        ASSERT_TRUE(store.QueryValue(std::string(kRoot) + "\\" + Kavo::UserRegistryPath("Nova"),
+                                     "DisplayName", type, value))
+            << name;
+        EXPECT_EQ(value, "Nova") << name;
+    }
+    // The score of the saved game of Untimed the end left, read back through the rules engine;
+    // -1 when there is none to read.
+    int SavedScore(const char* name)
+    {
+        if (!platform::PathExists(SavedGamePath())) return -1;
+        Kavo::CFileSerializer file(SavedGamePath(), true, 0);
+        EXPECT_EQ(file.GetVersion(), Kavo::Board::kSavedGameVersion) << name;
+        int32_t mode = -1;
+        file.SerializeInt(mode);
+        EXPECT_EQ(mode, Kavo::kGameModeUntimed) << name;
+        Kavo::GameBoardLogic engine;
+        EXPECT_TRUE(engine.Serialize(file)) << name;
+        return engine.score;
+    }
+
+    std::unique_ptr<OwnDisplay> display;
+    std::string folder;
+    std::string status;
+};
+
+} // namespace
+
+TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
+{
+    const Case cases[] = {
+        {"terminate", Moment::Board, End::Terminate},
+        {"hangup", Moment::Board, End::Hangup},
+        {"display-loading", Moment::Loading, End::DisplayLost},
+        {"display-title", Moment::Title, End::DisplayLost},
+        {"display-menu", Moment::Menu, End::DisplayLost},
+        {"display-board", Moment::Board, End::DisplayLost},
+        {"display-dialog", Moment::Dialog, End::DisplayLost},
+    };
+    int closedScore = -1;
+    for (const Case& c : cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(Play(c));
+        const std::string err = Read("err.txt");
+        if (c.end == End::DisplayLost)
+        {
+            EXPECT_EQ(status, "1") << c.name << ": " << err;
+            // Its one line, the last (the files' text drops the line end).
+            EXPECT_TRUE(err.ends_with("\nThe display was lost; the game and its settings were saved."))
+                << c.name << ": " << err;
+            EXPECT_EQ(err.find("X connection"), std::string::npos) << c.name << ": " << err;
+            EXPECT_FALSE(platform::PathExists(folder + "crash.txt"))
+                << c.name << ": a lost display is no crash";
+        }
+        else
+        {
+            EXPECT_EQ(status, "0") << c.name << ": " << err;
+        }
+        ExpectSettingsSaved(c.name);
+        const int score = SavedScore(c.name);
+        if (c.moment == Moment::Board || c.moment == Moment::Dialog)
+        {
+            // The close's own save is the measure: the same game, the same group.
+            if (c.end == End::Terminate) closedScore = score;
+            EXPECT_GT(score, 0) << c.name << ": the game in progress was not saved";
+            EXPECT_EQ(score, closedScore) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(score, -1) << c.name << ": a game saved where none was played";
+        }
+        std::filesystem::remove_all(folder);
+    }
+}
