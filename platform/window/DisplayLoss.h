@@ -28,7 +28,7 @@ constexpr unsigned kDisplayLossWaitMs = 5000;
 using DisplayLossSaver = std::string (*)();
 
 // From now on a lost display ends the session as above. The video module calls it when it comes
-// up; later calls do nothing.
+// up, and the program's own connections (PrivateDesktop) when they open; later calls do nothing.
 void CatchDisplayLoss();
 // The saver of the session; null for none (the line then only says the display was lost).
 void SetDisplayLossSaver(DisplayLossSaver saver);

@@ -47,8 +47,9 @@ int OnXError(Display* display, XErrorEvent* error)
 
 void Register(Display* display)
 {
-    // The crash windows run on these: a display lost under a crash report leaves the report to go
-    // on and end the process.
+    // The crash windows run on these, also before the main window's display is up: a display lost
+    // under a crash report leaves the report to go on and end the process.
+    CatchDisplayLoss();
     ReturnOnDisplayLoss(display);
     std::lock_guard<std::mutex> guard(gConnectionsLock);
     gConnections.insert(display);

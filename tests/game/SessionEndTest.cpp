@@ -14,6 +14,7 @@
 #include "puzzle/Board.h"
 #include "rules/GameBoardLogic.h"
 #include "rules/GameRulesConfig.h"
+#include "tests/OwnXServer.h"
 #include "tests/ScratchNames.h"
 
 #include <gtest/gtest.h>
@@ -24,56 +25,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
 
 constexpr const char* kRoot = "SOFTWARE\\VelquisGames\\Orlavintide";
-
-// An X server of the test's own, its number chosen by the server as it takes it.
-class OwnDisplay
-{
-public:
-    OwnDisplay()
-    {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) return;
-        mServer = fork();
-        if (mServer == 0)
-        {
-            close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        std::string number;
-        char c = 0;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number.push_back(c);
-        close(pipeEnds[0]);
-        if (!number.empty()) mName = ":" + number;
-    }
-    ~OwnDisplay() { Stop(); }
-    // ":n"; empty when the server did not start.
-    const std::string& Name() const { return mName; }
-    // The server ends, as at the end of a desktop session.
-    void Stop()
-    {
-        if (mServer <= 0) return;
-        kill(mServer, SIGTERM);
-        waitpid(mServer, nullptr, 0);
-        mServer = 0;
-    }
-
-private:
-    pid_t mServer = 0;
-    std::string mName;
-};
 
 enum class Moment
 {
@@ -114,23 +71,29 @@ protected:
                 << tool << " is missing: scripts/install-deps.sh installs it";
     }
 
-    // Runs the game to the moment and ends the session so; the game's folder is left for reading.
-    void Play(const Case& c)
+    // Starts the game with the player Nova on a display of its own, in a folder of the case's own.
+    void Launch(const std::string& name, const std::string& arguments = "")
     {
-        folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + c.name + "/";
+        folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + name + "/";
         std::filesystem::create_directories(folder + "runtime");
         std::filesystem::permissions(folder + "runtime", std::filesystem::perms::owner_all);
         ASSERT_NO_FATAL_FAILURE(StorePlayer());
-        display = std::make_unique<OwnDisplay>();
+        display = std::make_unique<xtest::OwnXServer>();
         ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
         const std::string command =
             "cd '" + folder + "' && (env -u SDL_VIDEODRIVER DISPLAY=" + display->Name() + " XDG_DATA_HOME='" +
             folder + "data' XDG_RUNTIME_DIR='" + folder +
             "runtime' SDL_AUDIODRIVER=dummy KAVO_DEBUG_OUTPUT=1 env --default-signal=INT,HUP setsid -w '" +
-            KAVO_GAME_PROGRAM +
-            "' </dev/null >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) "
-            ">/dev/null 2>&1 &";
+            KAVO_GAME_PROGRAM + "' " + arguments +
+            " </dev/null >out.txt 2>err.txt & echo $! >pid.txt; wait $!; echo $? >status.txt) >/dev/null "
+            "2>&1 &";
         ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Runs the game to the moment and ends the session so; the game's folder is left for reading.
+    void Play(const Case& c)
+    {
+        ASSERT_NO_FATAL_FAILURE(Launch(c.name));
         ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment));
         // The player's files as they were are gone: what is there after the end, the end wrote.
         std::filesystem::remove(SettingsPath());
@@ -316,7 +279,7 @@ protected:
         return engine.score;
     }
 
-    std::unique_ptr<OwnDisplay> display;
+    std::unique_ptr<xtest::OwnXServer> display;
     std::string folder;
     std::string status;
 };
@@ -368,4 +331,22 @@ TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
         }
         std::filesystem::remove_all(folder);
     }
+}
+
+// A display lost while a crash is reported leaves the report to end the process, as a close
+// signal does: with the fault's signal and the whole report, nothing saved.
+TEST_F(SessionEnd, ALostDisplayDuringACrashReportEndsWithTheFault)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("crash", "-crash"));
+    ASSERT_FALSE(
+        Output(OnDisplay() + "timeout 90 xdotool search --sync --onlyvisible --name '^Fatal Error!$'")
+            .empty())
+        << "no crash window: " << Read("err.txt");
+    display->Stop();
+    EXPECT_EQ(Status(), std::to_string(128 + SIGSEGV)) << Read("err.txt");
+    const std::string report = Read("crash.txt");
+    EXPECT_NE(report.find("\r\nLogical Address: "), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nProduct: Orlavintide\r\n"), std::string::npos) << report;
+    EXPECT_EQ(Read("err.txt").find("The display was lost"), std::string::npos) << Read("err.txt");
+    std::filesystem::remove_all(folder);
 }
