@@ -11,6 +11,7 @@
 #include "platform/system/Instance.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <random>
 
@@ -409,6 +410,32 @@ TEST(SmallServices, HardwareAccelerationQuestionsAtTheEnd)
         EXPECT_EQ(written ? int(uint8_t(data[0])) : -1, c.stored);
     }
     platform::ResetDisplaySetup();
+}
+
+// After a close signal the question whether 3D worked is answered by nobody (as Escape would:
+// No): the setting stays as it was stored. In a child process: the close's note lasts.
+TEST(SmallServices, AHardwareAccelerationQuestionAnsweredByACloseStoresNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::GetDisplaySetup().faults.createDevice = true;
+            platform::RegistryStore store;
+            FakeClock clock;
+            TestApp* app = new TestApp;
+            app->SetRegistryStore(&store);
+            app->Initialize();
+            app->RegistryWriteBoolean("Is3D", true);
+            app->mDDInterface->mIs3D = true;
+            app->mDDInterface->m3DFailedThisRun = true;
+            std::raise(SIGTERM);
+            delete app; // "may not have been working correctly ... keep it?"
+            uint32_t type = 0;
+            std::string data;
+            bool written = store.QueryValue("SOFTWARE\\VelquisTest\\Game", "Is3D", type, data);
+            std::_Exit(written && data[0] == 1 ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "Would you like to keep Hardware Acceleration switched on\\?");
 }
 
 } // namespace
