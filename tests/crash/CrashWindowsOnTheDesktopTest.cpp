@@ -536,7 +536,7 @@ TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
 
 // A close signal over the first of two error boxes (a start whose archive holds a damaged font
 // picture: the font's box, then the failed load's, which ends the game) ends the game: the
-// second box does not show, its words go to stderr.
+// second box does not show; the words of both go to stderr.
 TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
 {
     const std::string damaged = ScratchFolder("-damaged/");
@@ -557,6 +557,9 @@ TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
     Launch("-changedir=" + damaged);
     Opens("FATAL ERROR", kGameWaitMs);
     ACloseSignalEndsTheGameAndItsBox();
+    // The words of both boxes are on stderr: the first's, which the close ended, and the second's.
+    EXPECT_NE(Read("err.txt").find("FATAL ERROR: Font Descriptor Error in fonts/label.txt"), std::string::npos)
+        << Read("err.txt");
     EXPECT_NE(Read("err.txt").find("FATAL ERROR: Failed to load font: fonts/label.txt\n"), std::string::npos)
         << Read("err.txt");
     std::filesystem::remove_all(damaged);
