@@ -203,7 +203,12 @@ class HeldLoader : public Kavo::BackgroundLoader
 {
 public:
     using BackgroundLoader::BackgroundLoader;
-    ~HeldLoader() override { Release(); }
+    // The worker uses this loader's own members: it ends before they go.
+    ~HeldLoader() override
+    {
+        Release();
+        BackgroundLoader::WaitForWorker();
+    }
     // The next worker waits before its load (one under way is waited for first).
     void Hold()
     {
