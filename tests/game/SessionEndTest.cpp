@@ -5,6 +5,7 @@
 // moments a player may be at. The files are then read back.
 // Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them): without
 // them the test fails.
+// threaded: the game program runs its loading and cursor threads, and saves beside them.
 #include "base/CFileSerializer.h"
 #include "game/UserKeyName.h"
 #include "game/UserProfile.h"
@@ -302,6 +303,9 @@ TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
     {
         ASSERT_NO_FATAL_FAILURE(Play(c));
         const std::string err = Read("err.txt");
+        // A sanitizer build's game says what it found on stderr: the session's end skips the
+        // checks at exit, not those along the way.
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.name << ": " << err;
         if (c.end == End::DisplayLost)
         {
             EXPECT_EQ(status, "1") << c.name << ": " << err;
