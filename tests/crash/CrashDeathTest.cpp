@@ -23,9 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 namespace crashtest
 {
@@ -448,10 +446,14 @@ TEST_F(CrashDeathTest, AFaultSignalSentToTheWatcherIsReportedAsTheProcesss)
             platform::SetCurrentFolder(folder);
             crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
             apptest::TestApp app;
-            const pid_t program = getpid();
-            const pid_t watcher = pid_t(platform::CrashWatcherThreadId());
+            const uint32_t watcher = platform::CrashWatcherThreadId();
             if (watcher == 0) std::_Exit(7);
-            if (fork() == 0) _exit(syscall(SYS_tgkill, program, watcher, SIGSEGV) == 0 ? 0 : 1);
+            // tgkill(2) from another process, onto the watcher's thread alone: perl's system call
+            // (number 234 on x86-64) with this process ($PPID of the shell) and the thread.
+            const std::string send = "perl -e 'syscall(234, $ARGV[0] + 0, $ARGV[1] + 0, " +
+                                     std::to_string(SIGSEGV) + ") == 0 or exit 1' $PPID " +
+                                     std::to_string(watcher);
+            if (std::system(send.c_str()) != 0) std::_Exit(9);
             std::this_thread::sleep_for(std::chrono::seconds(20));
             std::_Exit(8);
         },
