@@ -572,6 +572,15 @@ public:
     std::atomic<bool> mLoadingThreadStarted{false};
     std::atomic<bool> mLoadingThreadCompleted{false};
     bool mLoadingHandedOver = false;
+    // True while the loading thread may be making pictures: from its start to the hand-over.
+    bool LoadingMakesPictures() const { return mLoadingThreadStarted && !mLoadingHandedOver; }
+    // A change of screen mode asked for meanwhile, made at the hand-over: the change makes every
+    // live picture anew, and the loading thread's are still being made.
+    struct ScreenModeWish
+    {
+        bool windowed, is3D, force;
+    };
+    std::optional<ScreenModeWish> mScreenModeAfterLoading;
     bool mLoadingThrottle = false;
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
@@ -725,6 +734,7 @@ private:
     void RecordStringList(int type, bool result, const std::vector<std::string>& names);
     // The display's lock, held for the caller's scope; before there is a display nothing is held.
     std::unique_lock<CriticalSection> LockDisplay();
+    std::vector<MemoryImage*> LiveImages();
 
     platform::LibraryHandle mDDrawLib = nullptr;
     platform::LibraryHandle mDSoundLib = nullptr;

@@ -440,6 +440,12 @@ bool KavoAppBase::UpdateTick()
         mLoadingHandedOver = true;
         mLoadingThrottle = false;
         UpdateScreenSaverPermission();
+        if (mScreenModeAfterLoading)
+        {
+            const ScreenModeWish wish = *mScreenModeAfterLoading;
+            mScreenModeAfterLoading.reset();
+            SwitchScreenMode(wish.windowed, wish.is3D, wish.force);
+        }
         LoadingThreadCompleted();
         // What the load freed between what it keeps (decoders' buffers, files read whole) goes
         // back to the system rather than staying resident.

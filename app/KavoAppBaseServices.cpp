@@ -137,15 +137,22 @@ bool KavoAppBase::MoveSoftwareCursor(int x, int y)
 
 // ---------------------------------------------------------------- live images
 
+// The live pictures as they are now: other threads add theirs under the display's lock.
+std::vector<MemoryImage*> KavoAppBase::LiveImages()
+{
+    std::unique_lock<CriticalSection> lock = LockDisplay();
+    return mMemoryImages;
+}
+
 void KavoAppBase::ReInitImages()
 {
-    for (MemoryImage* image : std::vector<MemoryImage*>(mMemoryImages))
+    for (MemoryImage* image : LiveImages())
         image->ReInit();
 }
 
 void KavoAppBase::DeleteNativeImageData()
 {
-    for (MemoryImage* image : std::vector<MemoryImage*>(mMemoryImages))
+    for (MemoryImage* image : LiveImages())
         image->DeleteNativeData();
 }
 
@@ -257,6 +264,11 @@ bool KavoAppBase::Is3DAccelerationRecommended()
 
 void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
+    if (LoadingMakesPictures())
+    {
+        mScreenModeAfterLoading = ScreenModeWish{windowed, is3D, force};
+        return;
+    }
     if (mWindowedNotAllowed) windowed = false;
     if (windowed == mIsWindowed && !force)
     {

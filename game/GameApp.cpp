@@ -385,6 +385,24 @@ bool GameApp::OpenOptionsDialog()
     return true;
 }
 
+void GameApp::ReInitImages()
+{
+    WaitForBackgroundPicture();
+    KavoAppBase::ReInitImages();
+}
+
+void GameApp::DeleteNativeImageData()
+{
+    WaitForBackgroundPicture();
+    KavoAppBase::DeleteNativeImageData();
+}
+
+void GameApp::WaitForBackgroundPicture()
+{
+    // Before the hand-over the loader is the loading thread's, which started its first worker.
+    if (mBackgroundLoader != nullptr && !LoadingMakesPictures()) mBackgroundLoader->WaitForWorker();
+}
+
 void GameApp::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
     KavoAppBase::SwitchScreenMode(windowed, is3D, force);

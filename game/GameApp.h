@@ -88,6 +88,10 @@ public:
     void LoadingThreadCompleted() override;
     void DeletingDestructor(int flags) override;
     void PreShutdown() override;
+    // Every live picture made anew, or its display form dropped: the background loader's worker,
+    // which makes one, ends first.
+    void ReInitImages() override;
+    void DeleteNativeImageData() override;
     // The running game, the player and the scores.
     bool SaveSession() override;
     // 1 as soon as there is nothing to load.
@@ -206,6 +210,8 @@ public:
     bool mAutoEnable3D = false;
 
 private:
+    void WaitForBackgroundPicture();
+
     bool mPlayerDataLoaded = false; // the player and the scores were read (Initialize)
     // What went wrong on the loading thread, shown by the main thread at the hand-over.
     std::string mLoadingError;

@@ -29,6 +29,7 @@
 namespace
 {
 
+using gametest::HeldLoadingGame;
 using gametest::SlidingPlayer;
 using gametest::TestGameApp;
 namespace syn = platform::synthetic;
@@ -189,37 +190,6 @@ TEST(DemoPlay, ANewPlayersFirstGameAndAChallengeReplayToTheSameScoresTwice)
         EXPECT_EQ(replayedChallenge.medal, recordedChallenge.medal) << replay;
     }
 }
-
-// The game whose loading thread, its loading done, waits while the game is held: the loading
-// ends when the test lets it.
-class HeldLoadingGame : public TestGameApp
-{
-public:
-    void LoadingThreadProc() override
-    {
-        TestGameApp::LoadingThreadProc();
-        std::unique_lock<std::mutex> lock(mMutex);
-        mReleased.wait(lock, [this] { return !mHeld; });
-    }
-    void Hold()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mHeld = true;
-    }
-    void Release()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mHeld = false;
-        }
-        mReleased.notify_all();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mReleased;
-    bool mHeld = false;
-};
 
 // Where a session of the first screens stood: the update the loading was handed over at, the
 // update of the close, the screen and the player then.

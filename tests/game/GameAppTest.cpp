@@ -280,6 +280,41 @@ TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
     EXPECT_EQ(std::count(pictures.begin(), pictures.end(), "images/backgrounds/bkgnd2"), 1);
 }
 
+// A change of screen mode makes every live picture anew: one asked for while the loading thread
+// still makes its pictures (Alt+Enter on the title screen) is made at the hand-over, and one while
+// the background loader's worker makes a level's picture lets the worker end first.
+TEST(GameApp, AScreenModeChangeWaitsForThePicturesOtherThreadsMake)
+{
+    gametest::PrepareGameFolder();
+    platform::FakeClock clock;
+    {
+        gametest::HeldLoadingGame app;
+        app.Hold();
+        app.Initialize();
+        app.StartLoadingThread();
+        app.RunUpdates(2);
+        const bool windowed = app.mIsWindowed;
+        app.SwitchScreenModeKeep3D(!windowed);
+        app.RunUpdates(2);
+        EXPECT_EQ(app.mIsWindowed, windowed) << "changed while the loading thread runs";
+        app.Release();
+        app.mLoadingThread.join();
+        app.RunUpdates(1);
+        ASSERT_TRUE(app.mLoadingHandedOver);
+        EXPECT_EQ(app.mIsWindowed, !windowed) << "not changed at the hand-over";
+    }
+    OffThreadPicturesGame app;
+    auto loader = std::make_unique<HeldLoader>(&app);
+    HeldLoader& held = *loader;
+    app.mBackgroundLoader = std::move(loader);
+    app.StartUp();
+    held.Hold();
+    app.mBackgroundLoader->Preload(2);
+    held.WaitUntilHeld();
+    app.SwitchScreenModeKeep3D(!app.mIsWindowed);
+    EXPECT_TRUE(app.mBackgroundLoader->IsWorkerDone());
+}
+
 // Rotated and transformed images draw through the rasteriser, which the game makes ready.
 TEST(GameApp, TransformedImagesDrawOnceTheGameExists)
 {

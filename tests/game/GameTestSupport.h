@@ -13,8 +13,10 @@
 #include "puzzle/Fader.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,5 +116,36 @@ struct FadeClicks
 // arriving inside the frames the fade runs.
 std::shared_ptr<FadeClicks> ClickDuringFade(TestGameApp& app, std::function<Kavo::Fader*()> fader,
                                             std::vector<int> atSteps, int x, int y);
+
+// The game whose loading thread, its loading done, waits while the game is held: the loading
+// ends when the test lets it.
+class HeldLoadingGame : public TestGameApp
+{
+public:
+    void LoadingThreadProc() override
+    {
+        TestGameApp::LoadingThreadProc();
+        std::unique_lock<std::mutex> lock(mMutex);
+        mReleased.wait(lock, [this] { return !mHeld; });
+    }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeld = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mHeld = false;
+        }
+        mReleased.notify_all();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mReleased;
+    bool mHeld = false;
+};
 
 } // namespace gametest
