@@ -192,22 +192,6 @@ uint64_t MonotonicMs()
     return SystemClock::Instance().Counter() / 1000000;
 }
 
-// A text to stderr with system calls alone.
-void WriteToStderr(const char* text)
-{
-    size_t length = 0;
-    while (text[length])
-        ++length;
-    while (length > 0)
-    {
-        ssize_t done = write(STDERR_FILENO, text, length);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        text += done;
-        length -= size_t(done);
-    }
-}
-
 // How the faulting thread's wait for the report ended.
 enum class WaitEnd
 {
@@ -523,6 +507,21 @@ int HeldCrashFaults()
 uint32_t CurrentThreadId()
 {
     return uint32_t(ThreadId());
+}
+
+void WriteToStderr(const char* text)
+{
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    while (length > 0)
+    {
+        ssize_t done = write(STDERR_FILENO, text, length);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        text += done;
+        length -= size_t(done);
+    }
 }
 
 } // namespace platform

@@ -92,4 +92,8 @@ int HeldCrashFaults();
 // The kernel's id of the calling thread.
 uint32_t CurrentThreadId();
 
+// A text to stderr with system calls alone, whatever the state of the C library's streams;
+// async-signal-safe.
+void WriteToStderr(const char* text);
+
 } // namespace platform

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -23,20 +22,6 @@ std::atomic<bool> gEnding{false}; // the main thread is saving, or has saved
 std::atomic<DisplayLossSaver> gSaver{nullptr};
 std::atomic<pid_t> gProgram{0}; // the process that caught the loss; its forks have other pids
 std::atomic<bool> gCaught{false};
-
-void WriteToStderr(const std::string& text)
-{
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0)
-    {
-        ssize_t done = write(STDERR_FILENO, data, left);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
-        data += done;
-        left -= size_t(done);
-    }
-}
 
 // Ends the process at once, its other threads where they are: nothing runs at exit, not even a
 // sanitizer's count of the threads left running, which ending so leaves on purpose.
@@ -124,7 +109,7 @@ void EndForLostDisplay()
     {
         std::string line = "The display was lost.";
         if (DisplayLossSaver saver = gSaver.load()) line = saver();
-        WriteToStderr(line + "\n");
+        WriteToStderr((line + "\n").c_str());
     }
     EndProcess(kDisplayLostStatus);
 }

@@ -262,11 +262,9 @@ private:
 // A preload's worker loads its background through the game. One still under way when the game
 // shuts down ends within the shutdown, before the game is taken apart, and it went through the
 // whole game (the test's own).
-TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
+// The game started, its background loader's worker held before it loads level 2's picture.
+void StartWithAHeldPreload(OffThreadPicturesGame& app)
 {
-    gametest::PrepareGameFolder();
-    platform::FakeClock clock;
-    OffThreadPicturesGame app;
     auto loader = std::make_unique<HeldLoader>(&app);
     HeldLoader& held = *loader;
     app.mBackgroundLoader = std::move(loader);
@@ -274,6 +272,14 @@ TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
     held.Hold();
     app.mBackgroundLoader->Preload(2);
     held.WaitUntilHeld();
+}
+
+TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
+{
+    gametest::PrepareGameFolder();
+    platform::FakeClock clock;
+    OffThreadPicturesGame app;
+    StartWithAHeldPreload(app);
     app.Shutdown();
     EXPECT_TRUE(app.mBackgroundLoader->IsWorkerDone());
     const std::vector<std::string> pictures = app.OffThread();
@@ -304,13 +310,7 @@ TEST(GameApp, AScreenModeChangeWaitsForThePicturesOtherThreadsMake)
         EXPECT_EQ(app.mIsWindowed, !windowed) << "not changed at the hand-over";
     }
     OffThreadPicturesGame app;
-    auto loader = std::make_unique<HeldLoader>(&app);
-    HeldLoader& held = *loader;
-    app.mBackgroundLoader = std::move(loader);
-    app.StartUp();
-    held.Hold();
-    app.mBackgroundLoader->Preload(2);
-    held.WaitUntilHeld();
+    StartWithAHeldPreload(app);
     app.SwitchScreenModeKeep3D(!app.mIsWindowed);
     EXPECT_TRUE(app.mBackgroundLoader->IsWorkerDone());
 }
