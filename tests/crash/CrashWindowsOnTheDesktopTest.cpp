@@ -558,7 +558,8 @@ TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
     Opens("FATAL ERROR", kGameWaitMs);
     ACloseSignalEndsTheGameAndItsBox();
     // The words of both boxes are on stderr: the first's, which the close ended, and the second's.
-    EXPECT_NE(Read("err.txt").find("FATAL ERROR: Font Descriptor Error in fonts/label.txt"), std::string::npos)
+    EXPECT_NE(Read("err.txt").find("FATAL ERROR: Font Descriptor Error in fonts/label.txt"),
+              std::string::npos)
         << Read("err.txt");
     EXPECT_NE(Read("err.txt").find("FATAL ERROR: Failed to load font: fonts/label.txt\n"), std::string::npos)
         << Read("err.txt");
