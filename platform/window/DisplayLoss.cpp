@@ -88,8 +88,10 @@ void ReturnFromLoss(Display*, void*) {}
 
 void CatchDisplayLoss()
 {
-    gProgram = getpid();
+    // The program is the process of the first call: a later one in a copy of it must not make
+    // the copy the one that saves.
     if (gCaught.exchange(true)) return;
+    gProgram = getpid();
     XSetIOErrorHandler(&OnDisplayLost);
 }
 
