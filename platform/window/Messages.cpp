@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,7 +53,15 @@ uint32_t gLastInput = 0;
 // before the boxes are looked at (MessageBoxChild reads it after taking its place among them).
 std::atomic<bool> gCloseSignalled{false};
 std::atomic<bool> gCloseNoted{false};
-std::atomic<int> gCloseSignals{0};
+std::atomic<int64_t> gFirstCloseMs{-1}; // when the first one came, on the monotonic clock
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read and written by a signal handler");
+
+int64_t MonotonicMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void OnCloseSignal(int signal)
 {
@@ -60,11 +69,19 @@ void OnCloseSignal(int signal)
     // A crash report being made or shown takes no close up (the crashed thread may hold what a
     // shutdown needs): the process ends with the crash's own signal once its report is written.
     CloseCrashedProcess();
-    // Every close during a report waits for it as the first does: the report's own time limit
-    // bounds the wait.
-    if (!CrashReportUnderWay() && gCloseSignals.fetch_add(1) > 0)
+    const int64_t now = MonotonicMs();
+    int64_t first = -1;
+    if (gFirstCloseMs.compare_exchange_strong(first, now))
     {
-        // The second one ends the program at once, as if never caught.
+        // The close: one WM_CLOSE.
+        gCloseSignalled = true;
+    }
+    else if (!CrashReportUnderWay() && signal != SIGHUP && now - first >= int64_t(kStuckCloseMs))
+    {
+        // Signals that come while the close runs its course are that same close (a closed
+        // terminal sends SIGHUP twice, a logout SIGTERM and SIGHUP together). A SIGINT or
+        // SIGTERM once the close is stuck ends the program at once, as if never caught; during
+        // a crash report each waits for the report as the first does, bounded by its time limit.
         struct sigaction action = {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
@@ -72,7 +89,6 @@ void OnCloseSignal(int signal)
         raise(signal);
         return;
     }
-    gCloseSignalled = true;
     MessageBoxChild::EndForClose();
 }
 

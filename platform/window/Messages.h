@@ -160,8 +160,14 @@ constexpr int HighWord(int64_t value)
 // WM_CLOSE of the main window. SIGINT and SIGHUP stay ignored when the program was started with
 // them ignored (nohup, a script's job in the background). From the first one on no message box
 // waits for the player: one up ends as with Escape, and one asked for later answers at once as
-// Escape would, without showing (MessageBox). A second one ends the program at once, but while a
-// crash report is made: then each waits for the report as the first does. InitVideo calls it.
+// Escape would, without showing (MessageBox). Those that come after the first are the same close
+// (a closed terminal sends SIGHUP twice, a logout SIGTERM and SIGHUP together), but a SIGINT or
+// SIGTERM kStuckCloseMs or more after the first, a close that has not ended by then: that one ends
+// the program at once. SIGHUP never does; nor does any while a crash report is made: each then
+// waits for the report as the first does. InitVideo calls it.
+// A close runs its course in a fraction of this; one still running this long after the first
+// close signal is stuck.
+constexpr unsigned kStuckCloseMs = 2000;
 void CatchCloseSignals();
 // True from the first caught close signal on, for good (PeekMessage's WM_CLOSE comes once).
 // Any thread.

@@ -1,15 +1,19 @@
 // SIGINT, SIGTERM and SIGHUP end the program through its close, with its settings written.
 // SIGINT and SIGHUP stay ignored when the program was started with them ignored (nohup, a
 // script's job in the background); SIGTERM closes it all the same. Each case runs in a child
-// process that signals itself.
+// process that signals itself. Signals that come together are one close; a close stuck a while
+// ends on a later SIGINT.
 // threaded: the close comes from a signal handler while the main thread runs.
 #include "AppTestSupport.h"
+#include "platform/window/Messages.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -53,17 +57,49 @@ TEST(CloseSignals, EndTheProgramThroughItsClose)
             << strsignal(c.signal) << (c.ignoredAtStart ? ", ignored at the start" : "");
 }
 
-// A second signal while the first close is under way ends the program at once with it.
-TEST(CloseSignals, ASecondOneEndsTheProgramAtOnce)
+// Signals that come together (a closed terminal sends SIGHUP twice, a logout SIGTERM and SIGHUP)
+// are one close: the program closes as for one, its settings written.
+TEST(CloseSignals, OnesThatComeWithTheFirstAreTheSameClose)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int pairs[][2] = {{SIGTERM, SIGHUP}, {SIGHUP, SIGHUP}, {SIGTERM, SIGTERM}, {SIGINT, SIGINT}};
+    for (const auto& pair : pairs)
+        EXPECT_EXIT(
+            {
+                for (int signal : pair)
+                    std::signal(signal, SIG_DFL);
+                platform::FakeClock clock;
+                TestApp app;
+                app.Initialize();
+                app.RunUpdates(2);
+                app.RegistryWriteInteger("InProgress", 1);
+                std::raise(pair[0]);
+                std::raise(pair[1]);
+                for (int i = 0; i < 200 && !app.mShutdown; ++i)
+                    app.UpdateAppStep(nullptr);
+                int inProgress = -1;
+                app.RegistryReadInteger("InProgress", &inProgress);
+                std::_Exit(app.mShutdown && inProgress == 0 ? 3 : 4);
+            },
+            ::testing::ExitedWithCode(3), "")
+            << strsignal(pair[0]) << ", then " << strsignal(pair[1]);
+}
+
+// A close that has not ended a while after its signal (here never taken up) is stuck: a later
+// SIGINT (a person's Ctrl+C) ends the program at once; a later SIGHUP does not.
+TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGHUP, SIG_DFL);
             platform::FakeClock clock;
             TestApp app;
             app.Initialize();
-            std::raise(SIGINT);
+            std::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(platform::kStuckCloseMs + 100));
+            std::raise(SIGHUP);
             std::raise(SIGINT);
             std::_Exit(4);
         },
