@@ -45,7 +45,7 @@ struct Case
 // while later, while it loads and shows its title screen. Started from a terminal, SIGINT (Ctrl+C)
 // and SIGHUP (the terminal closed) close it; started with them ignored (nohup, a script's job in
 // the background) it keeps them ignored: both together leave it running (a caught one would close
-// it, and a second one end it at once), and SIGTERM then closes it.
+// it), and SIGTERM then closes it.
 TEST(GameCloseSignal, CloseSignalsEndTheGameAsItsCloseDoes)
 {
     const Case cases[] = {
