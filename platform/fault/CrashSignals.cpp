@@ -208,15 +208,15 @@ enum class WaitEnd
 // during its report, ends the wait once the report is written.
 WaitEnd WaitForTheReport()
 {
-    uint64_t deadline = MonotonicMs() + gWindowTimeLimitMs.load();
-    gTimeLimitEndMs = deadline;
+    // The deadline is kept in one place only, where tests read it too.
+    gTimeLimitEndMs = MonotonicMs() + gWindowTimeLimitMs.load();
     bool shown = false;
     for (;;)
     {
         int timeout = -1;
         if (!shown)
         {
-            uint64_t now = MonotonicMs();
+            const uint64_t now = MonotonicMs(), deadline = gTimeLimitEndMs.load();
             if (now >= deadline) return WaitEnd::TimeLimit;
             timeout = int(deadline - now);
         }
@@ -232,10 +232,7 @@ WaitEnd WaitForTheReport()
         if (byte == kReportDone) return WaitEnd::ReportDone;
         if (byte == kWindowShown) shown = true;
         if (byte == kStepDone || byte == kReportWritten)
-        {
-            deadline = MonotonicMs() + gWindowTimeLimitMs.load();
-            gTimeLimitEndMs = deadline;
-        }
+            gTimeLimitEndMs = MonotonicMs() + gWindowTimeLimitMs.load();
         if (byte == kReportWritten && (CloseSignalNoted() || DisplayLost())) return WaitEnd::CloseRequested;
     }
 }

@@ -54,7 +54,7 @@ constexpr uint32_t kCrashWindowTimeLimitMs = 10000;
 // For tests: another limit, for the crashes from now on.
 void SetCrashWindowTimeLimit(uint32_t milliseconds);
 // For tests: when the faulting thread's time limit ends, on the real monotonic clock in
-// milliseconds, as it last set it; 0 before a crash.
+// milliseconds: the very deadline its wait obeys; 0 before a crash.
 uint64_t CrashReportTimeLimitEndMs();
 
 // From the reporter (the watcher or a thread it started), each doing nothing outside a crash
