@@ -65,13 +65,16 @@ std::string Narrow(const std::wstring& text)
     return narrow;
 }
 
-// The session whose display was lost ends with what its close would have saved.
-std::string SaveAtLostDisplay()
+// The session whose display was lost, or whose window another program destroyed, ends with what
+// its close would have saved.
+std::string SaveAtLostDisplay(platform::DisplayLoss what)
 {
+    const std::string lost = what == platform::DisplayLoss::Window
+                                 ? "The game's window was destroyed by another program"
+                                 : "The display was lost";
     KavoAppBase* app = gKavoApp;
-    if (app != nullptr && !app->SaveForLostDisplay())
-        return "The display was lost; the game could not be saved whole.";
-    return "The display was lost; the game and its settings were saved.";
+    if (app != nullptr && !app->SaveForLostDisplay()) return lost + "; the game could not be saved whole.";
+    return lost + "; the game and its settings were saved.";
 }
 
 } // namespace

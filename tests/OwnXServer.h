@@ -32,14 +32,21 @@ public:
 
     // ":n"; empty when the server did not start.
     const std::string& Name() const { return mName; }
-    // The server ends as at the end of a desktop session (SIGTERM), and is reaped.
+    // The server ends as at the end of a desktop session (SIGTERM), and is reaped; one that was
+    // held goes on first.
     void Stop()
     {
         if (!mPipe) return;
         if (!mPid.empty()) [[maybe_unused]]
-            int ignored = std::system(("kill -TERM " + mPid).c_str());
+            int ignored = std::system(("kill -CONT " + mPid + "; kill -TERM " + mPid).c_str());
         pclose(mPipe);
         mPipe = nullptr;
+    }
+    // The server stops answering (a desktop that hangs), or answers again.
+    void Hold(bool held)
+    {
+        if (mPipe && !mPid.empty()) [[maybe_unused]]
+            int ignored = std::system(("kill -" + std::string(held ? "STOP " : "CONT ") + mPid).c_str());
     }
 
 private:

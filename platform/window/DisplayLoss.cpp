@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace platform
@@ -17,11 +18,20 @@ namespace platform
 namespace
 {
 
-std::atomic<bool> gLost{false};
+constexpr int kNotLost = -1;
+std::atomic<int> gLost{kNotLost}; // what was lost, a DisplayLoss; the first find holds
 std::atomic<bool> gEnding{false}; // the main thread is saving, or has saved
 std::atomic<DisplayLossSaver> gSaver{nullptr};
 std::atomic<pid_t> gProgram{0}; // the process that caught the loss; its forks have other pids
 std::atomic<bool> gCaught{false};
+XErrorHandler gPreviousErrorHandler = nullptr; // Xlib's own: what a copy of the program keeps
+std::atomic<bool> gErrorTold{false};
+
+void NoteLoss(DisplayLoss what)
+{
+    int expected = kNotLost;
+    gLost.compare_exchange_strong(expected, int(what));
+}
 
 // Ends the process at once, its other threads where they are: nothing runs at exit, not even a
 // sanitizer's count of the threads left running, which ending so leaves on purpose.
@@ -67,7 +77,7 @@ std::atomic<bool> gCaught{false};
 int OnDisplayLost(Display* display)
 {
     if (getpid() != gProgram.load()) EndProcess(kDisplayLostStatus);
-    gLost = true;
+    NoteLoss(DisplayLoss::Display);
     // Other threads waiting on the connection go on, and find it broken in turn.
     if (display) XUnlockDisplay(display);
     if (CrashReportUnderWay())
@@ -82,6 +92,40 @@ int OnDisplayLost(Display* display)
     LeaveTheSessionToTheMainThread();
 }
 
+// Every protocol error of every connection not handled on the way (the desktop layer's own
+// handler and the crash windows' pass theirs on): one about the main window, on its connection,
+// means another program destroyed it, and the session ends as for a lost display; any other is
+// told once and the program goes on, where Xlib's default would end the process.
+int OnProtocolError(Display* display, XErrorEvent* error)
+{
+    // A copy of the program (a message box's) ends as Xlib ends it.
+    if (getpid() != gProgram.load()) return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+    // A crash report has windows of its own, on their own connection.
+    if (CrashReportUnderWay()) return 0;
+    const detail::Desktop& d = detail::GetDesktop();
+    const unsigned long window = d.x11Window.load();
+    if (window != 0 && display == d.x11Display.load() && error->resourceid == window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+    {
+        NoteLoss(DisplayLoss::Window);
+        // Elsewhere the main thread ends the session at its next message.
+        if (detail::OnVideoThread()) EndForLostDisplay();
+        return 0;
+    }
+    if (!gErrorTold.exchange(true))
+    {
+        char name[128] = "";
+        XGetErrorText(display, error->error_code, name, int(sizeof name));
+        char line[320];
+        std::snprintf(
+            line, sizeof line,
+            "The display refused a request (%s; request %d.%d, resource 0x%lx); the program goes on.\n", name,
+            int(error->request_code), int(error->minor_code), error->resourceid);
+        WriteToStderr(line);
+    }
+    return 0;
+}
+
 void ReturnFromLoss(Display*, void*) {}
 
 } // namespace
@@ -93,6 +137,7 @@ void CatchDisplayLoss()
     if (gCaught.exchange(true)) return;
     gProgram = getpid();
     XSetIOErrorHandler(&OnDisplayLost);
+    gPreviousErrorHandler = XSetErrorHandler(&OnProtocolError);
 }
 
 void SetDisplayLossSaver(DisplayLossSaver saver)
@@ -102,15 +147,28 @@ void SetDisplayLossSaver(DisplayLossSaver saver)
 
 bool DisplayLost()
 {
-    return gLost.load();
+    return gLost.load() != kNotLost;
+}
+
+void CheckMainWindow()
+{
+    const detail::Desktop& d = detail::GetDesktop();
+    Display* display = d.x11Display.load();
+    const unsigned long window = d.x11Window.load();
+    if (!display || window == 0 || !detail::OnVideoThread()) return;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
 }
 
 void EndForLostDisplay()
 {
     if (!gEnding.exchange(true))
     {
-        std::string line = "The display was lost.";
-        if (DisplayLossSaver saver = gSaver.load()) line = saver();
+        const DisplayLoss what =
+            gLost.load() == int(DisplayLoss::Window) ? DisplayLoss::Window : DisplayLoss::Display;
+        std::string line =
+            what == DisplayLoss::Window ? "The main window was destroyed." : "The display was lost.";
+        if (DisplayLossSaver saver = gSaver.load()) line = saver(what);
         WriteToStderr((line + "\n").c_str());
     }
     EndProcess(kDisplayLostStatus);

@@ -15,8 +15,18 @@
 //   process ends with the fault's own signal once the whole report is written.
 // - a copy of the program (a message box's) ends alone.
 // No crash report is made: a lost display is no crash.
+// The game's window destroyed by another program (a protocol error about it on the main
+// connection) ends the session in the same way: the game cannot go on without it. Any other
+// protocol error is told once on stderr and the program goes on.
 namespace platform
 {
+
+// What ended the session.
+enum class DisplayLoss
+{
+    Display, // the connection to the display broke
+    Window,  // the main window was destroyed by another program
+};
 
 // The exit status of a session ended by a lost display.
 constexpr int kDisplayLostStatus = 1;
@@ -25,15 +35,22 @@ constexpr unsigned kDisplayLossWaitMs = 5000;
 
 // Saves what a close saves, without a call to the display, and returns the line that tells the
 // player so (without its line end). Runs once, on the main thread.
-using DisplayLossSaver = std::string (*)();
+using DisplayLossSaver = std::string (*)(DisplayLoss what);
 
-// From now on a lost display ends the session as above. The video module calls it when it comes
-// up, and the program's own connections (PrivateDesktop) when they open; later calls do nothing.
+// From now on a lost display ends the session as above, and so do protocol errors about the main
+// window. The video module calls it before the desktop layer comes up (whose own error handler
+// then passes errors on to this one), and the program's own connections (PrivateDesktop) when
+// they open; later calls do nothing.
 void CatchDisplayLoss();
 // The saver of the session; null for none (the line then only says the display was lost).
 void SetDisplayLossSaver(DisplayLossSaver saver);
-// True once a connection to the display was found broken, for good. Any thread.
+// True once a connection to the display was found broken, or the main window destroyed, for
+// good. Any thread.
 bool DisplayLost();
+// Main thread, where a call to the display may have failed for its loss (a message box that
+// could not show): asks the display for the main window, so that a display or a window gone ends
+// the session here. Does nothing without an X11 main window.
+void CheckMainWindow();
 // Main thread: the saver once, its line on stderr, and the end with kDisplayLostStatus.
 [[noreturn]] void EndForLostDisplay();
 

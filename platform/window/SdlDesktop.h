@@ -8,6 +8,8 @@
 #include <bitset>
 #include <string>
 
+struct _XDisplay; // Xlib's Display
+
 namespace platform::detail
 {
 
@@ -40,8 +42,9 @@ struct Desktop
     // renderer functions.
     SDL_threadID mainThread = 0;
     // The main window's X11 window, for the crash windows' connection to hide it from another
-    // thread; 0 without one.
+    // thread, and its connection (an Xlib Display); 0 and null without one.
     std::atomic<unsigned long> x11Window{0};
+    std::atomic<struct _XDisplay*> x11Display{nullptr};
     // The last cursor position in game coordinates and whether it is over the window; written
     // by the message pump, read by any thread.
     std::atomic<int> mouseX{0};

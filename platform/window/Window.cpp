@@ -73,9 +73,9 @@ void NoteX11Window()
     detail::Desktop& d = GetDesktop();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    d.x11Window = d.window && SDL_GetWindowWMInfo(d.window, &info) && info.subsystem == SDL_SYSWM_X11
-                      ? info.info.x11.window
-                      : 0;
+    const bool x11 = d.window && SDL_GetWindowWMInfo(d.window, &info) && info.subsystem == SDL_SYSWM_X11;
+    d.x11Display = x11 ? info.info.x11.display : nullptr;
+    d.x11Window = x11 ? info.info.x11.window : 0;
 }
 
 std::mutex gAnswererLock;
@@ -141,6 +141,10 @@ bool InitVideo(std::string& error)
     // layer would show it through an OpenGL texture, loading the 3D libraries for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A display lost from now on ends the session with what a close saves, and so does the main
+    // window destroyed by another program. Before the desktop layer comes up: its own handler of
+    // protocol errors passes them on to the one it finds.
+    CatchDisplayLoss();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(explicitDriver ? std::string(SDL_GetError()) : unreachable());
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -149,8 +153,6 @@ bool InitVideo(std::string& error)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(unreachable());
     }
-    // A display lost from now on ends the session with what a close saves.
-    CatchDisplayLoss();
     // The X server's own events come too: the release of a key held across a change of window
     // is found only there (Messages).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -303,6 +305,7 @@ void DestroyMainWindow()
     detail::Desktop& d = GetDesktop();
     CloseScreen(); // the screen's renderer and texture belong to the window
     d.x11Window = 0;
+    d.x11Display = nullptr;
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
     d.fullscreen = false;
@@ -546,6 +549,14 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
         // A box a close ended was answered by nobody: its words go to stderr as a later one's.
         if (child.EndedByClose())
+        {
+            tell();
+            return escape;
+        }
+        // Nor was one the display took with it (or the main window it belongs to): on the main
+        // thread the look at the window ends the session, elsewhere the box answers as a close.
+        CheckMainWindow();
+        if (DisplayLost())
         {
             tell();
             return escape;

@@ -1,8 +1,9 @@
 // Every way a session of the real game ends keeps what its close keeps: the game in progress and
 // the settings. The game runs on an X server of the test's own (Xvfb), driven with xdotool as a
 // player's mouse; the session ends by SIGTERM, by SIGHUP (the terminal it was started from
-// closed) or by the server going away (the desktop session ended, the server crashed), at the
-// moments a player may be at. The files are then read back.
+// closed), by both together (a logout) or two of one kind (a closed terminal sends SIGHUP twice),
+// by the server going away (the desktop session ended, the server crashed) or by another program
+// destroying the game's window, at the moments a player may be at. The files are then read back.
 // Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them): without
 // them the test fails.
 // threaded: the game program runs its loading and cursor threads, and saves beside them.
@@ -12,6 +13,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/LittleEndian.h"
 #include "platform/files/Registry.h"
+#include "platform/window/Messages.h"
 #include "puzzle/Board.h"
 #include "rules/GameBoardLogic.h"
 #include "rules/GameRulesConfig.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -45,9 +48,33 @@ enum class Moment
 enum class End
 {
     DisplayLost,
+    WindowDestroyed, // by another client, as a window manager's force close or xdotool does
     Hangup,
     Terminate,
+    TerminateThenHangup, // 1 ms apart
+    TwoHangups,
+    TwoTerminates,
 };
+
+// The signals of an end by signals, in the order sent; empty for the other ends.
+std::vector<std::string> SignalsOf(End end)
+{
+    switch (end)
+    {
+    case End::Hangup:
+        return {"HUP"};
+    case End::Terminate:
+        return {"TERM"};
+    case End::TerminateThenHangup:
+        return {"TERM", "HUP"};
+    case End::TwoHangups:
+        return {"HUP", "HUP"};
+    case End::TwoTerminates:
+        return {"TERM", "TERM"};
+    default:
+        return {};
+    }
+}
 
 struct Case
 {
@@ -72,8 +99,9 @@ protected:
                 << tool << " is missing: scripts/install-deps.sh installs it";
     }
 
-    // Starts the game with the player Nova on a display of its own, in a folder of the case's own.
-    void Launch(const std::string& name, const std::string& arguments = "")
+    // Starts the game with the player Nova on a display of its own, with a window manager when
+    // asked, in a folder of the case's own.
+    void Launch(const std::string& name, const std::string& arguments = "", bool windowManager = false)
     {
         folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + name + "/";
         std::filesystem::create_directories(folder + "runtime");
@@ -81,6 +109,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StorePlayer());
         display = std::make_unique<xtest::OwnXServer>();
         ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+        if (windowManager)
+        {
+            // It ends with its display.
+            ASSERT_FALSE(
+                Output(OnDisplay() + "'" + KAVO_SOURCE_DIR + "/tests/start-window-manager.sh' openbox")
+                    .empty())
+                << "no window manager";
+        }
         const std::string command =
             "cd '" + folder + "' && (env -u SDL_VIDEODRIVER DISPLAY=" + display->Name() + " XDG_DATA_HOME='" +
             folder + "data' XDG_RUNTIME_DIR='" + folder +
@@ -92,9 +128,9 @@ protected:
     }
 
     // Runs the game to the moment and ends the session so; the game's folder is left for reading.
-    void Play(const Case& c)
+    void Play(const Case& c, bool windowManager = false)
     {
-        ASSERT_NO_FATAL_FAILURE(Launch(c.name));
+        ASSERT_NO_FATAL_FAILURE(Launch(c.name, "", windowManager));
         ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment));
         // The player's files as they were are gone: what is there after the end, the end wrote.
         std::filesystem::remove(SettingsPath());
@@ -103,12 +139,17 @@ protected:
         {
             display->Stop();
         }
+        else if (c.end == End::WindowDestroyed)
+        {
+            Xdo("windowclose " + Window(10));
+        }
         else
         {
-            ASSERT_EQ(std::system(("kill -" + std::string(c.end == End::Hangup ? "HUP" : "TERM") + " " +
-                                   Read("pid.txt"))
-                                      .c_str()),
-                      0);
+            std::string send;
+            for (const std::string& signal : SignalsOf(c.end))
+                send += (send.empty() ? "" : "sleep 0.001; ") +
+                        ("kill -" + signal + " " + Read("pid.txt") + "; ");
+            ASSERT_EQ(std::system(send.c_str()), 0);
         }
         status = Status();
         if (status.empty())
@@ -280,39 +321,27 @@ protected:
         return engine.score;
     }
 
-    std::unique_ptr<xtest::OwnXServer> display;
-    std::string folder;
-    std::string status;
-};
-
-} // namespace
-
-TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
-{
-    const Case cases[] = {
-        {"terminate", Moment::Board, End::Terminate},
-        {"hangup", Moment::Board, End::Hangup},
-        {"display-loading", Moment::Loading, End::DisplayLost},
-        {"display-title", Moment::Title, End::DisplayLost},
-        {"display-menu", Moment::Menu, End::DisplayLost},
-        {"display-board", Moment::Board, End::DisplayLost},
-        {"display-dialog", Moment::Dialog, End::DisplayLost},
-    };
-    int closedScore = -1;
-    for (const Case& c : cases)
+    // What the end of the case left: its status and stderr, the settings and the game in play
+    // read back; the game's score must be the close's own (the first case that closes it with a
+    // SIGTERM sets closedScore).
+    void ExpectSavedAsByTheClose(const Case& c, int& closedScore)
     {
-        ASSERT_NO_FATAL_FAILURE(Play(c));
         const std::string err = Read("err.txt");
         // A sanitizer build's game says what it found on stderr: the session's end skips the
         // checks at exit, not those along the way.
         EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.name << ": " << err;
-        if (c.end == End::DisplayLost)
+        if (c.end == End::DisplayLost || c.end == End::WindowDestroyed)
         {
             EXPECT_EQ(status, "1") << c.name << ": " << err;
             // Its one line, the last (the files' text drops the line end).
-            EXPECT_TRUE(err.ends_with("\nThe display was lost; the game and its settings were saved."))
-                << c.name << ": " << err;
+            const std::string line =
+                c.end == End::DisplayLost
+                    ? "\nThe display was lost; the game and its settings were saved."
+                    : "\nThe game's window was destroyed by another program; the game and "
+                      "its settings were saved.";
+            EXPECT_TRUE(err.ends_with(line)) << c.name << ": " << err;
             EXPECT_EQ(err.find("X connection"), std::string::npos) << c.name << ": " << err;
+            EXPECT_EQ(err.find("X Error"), std::string::npos) << c.name << ": " << err;
             EXPECT_FALSE(platform::PathExists(folder + "crash.txt"))
                 << c.name << ": a lost display is no crash";
         }
@@ -333,8 +362,75 @@ TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
         {
             EXPECT_EQ(score, -1) << c.name << ": a game saved where none was played";
         }
+    }
+
+    std::unique_ptr<xtest::OwnXServer> display;
+    std::string folder;
+    std::string status;
+};
+
+} // namespace
+
+TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
+{
+    const Case cases[] = {
+        {"terminate", Moment::Board, End::Terminate},
+        {"hangup", Moment::Board, End::Hangup},
+        {"terminate-hangup", Moment::Board, End::TerminateThenHangup},
+        {"hangup-hangup", Moment::Board, End::TwoHangups},
+        {"terminate-terminate", Moment::Board, End::TwoTerminates},
+        {"display-loading", Moment::Loading, End::DisplayLost},
+        {"display-title", Moment::Title, End::DisplayLost},
+        {"display-menu", Moment::Menu, End::DisplayLost},
+        {"display-board", Moment::Board, End::DisplayLost},
+        {"display-dialog", Moment::Dialog, End::DisplayLost},
+        {"window-menu", Moment::Menu, End::WindowDestroyed},
+        {"window-board", Moment::Board, End::WindowDestroyed},
+    };
+    int closedScore = -1;
+    for (const Case& c : cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(Play(c));
+        ExpectSavedAsByTheClose(c, closedScore);
         std::filesystem::remove_all(folder);
     }
+}
+
+// Under a window manager too, the game's window destroyed by another program ends the session with
+// what the close saves.
+TEST_F(SessionEnd, AWindowDestroyedUnderAWindowManagerEndsWithTheSave)
+{
+    int closedScore = -1;
+    for (const Case& c : {Case{"wm-terminate", Moment::Board, End::Terminate},
+                          Case{"wm-window-board", Moment::Board, End::WindowDestroyed}})
+    {
+        ASSERT_NO_FATAL_FAILURE(Play(c, true));
+        ExpectSavedAsByTheClose(c, closedScore);
+        std::filesystem::remove_all(folder);
+    }
+}
+
+// A close that cannot run its course (here the display hangs, so the game is stuck in its next
+// call to it) is not ended by more close signals as they come, nor by a SIGHUP later on; a SIGINT
+// once it has been stuck a while (a person's Ctrl+C) ends it.
+TEST_F(SessionEnd, AStuckCloseEndsOnALaterInterrupt)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch("stuck"));
+    ASSERT_NO_FATAL_FAILURE(ReachMoment(Moment::Menu));
+    const std::string pid = Read("pid.txt");
+    display->Hold(true);
+    ASSERT_EQ(std::system(("kill -TERM " + pid + "; sleep 0.001; kill -HUP " + pid).c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::kStuckCloseMs + 500));
+    ASSERT_EQ(std::system(("kill -HUP " + pid + "; sleep 0.2; kill -INT " + pid).c_str()), 0);
+    status = Status();
+    display->Hold(false);
+    if (status.empty())
+    {
+        EXPECT_EQ(std::system(("kill -KILL " + pid).c_str()), 0);
+    }
+    EXPECT_EQ(status, std::to_string(128 + SIGINT)) << Read("err.txt");
+    display.reset();
+    std::filesystem::remove_all(folder);
 }
 
 // A display lost while a crash is reported leaves the report to end the process, as a close

@@ -5,13 +5,17 @@
 #include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
+#include "platform/window/Window.h"
 #include "tests/OwnXServer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace
@@ -19,9 +23,35 @@ namespace
 
 std::thread::id gMainThread;
 
-std::string SaveAndSayWhere()
+std::string SaveAndSayWhere(platform::DisplayLoss)
 {
     return std::this_thread::get_id() == gMainThread ? "saved on the main thread" : "saved on another thread";
+}
+
+// A connection of the program's own on another thread, waiting for its events as the server
+// goes: that thread finds the loss.
+void LoseTheDisplayOnAnotherThread(xtest::OwnXServer& server)
+{
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    gMainThread = std::this_thread::get_id();
+    platform::SetDisplayLossSaver(&SaveAndSayWhere);
+    std::atomic<bool> connected{false};
+    std::thread(
+        [&]
+        {
+            platform::PrivateDesktop desktop;
+            if (!desktop.Connect()) std::_Exit(7);
+            connected = true;
+            for (;;)
+            {
+                platform::PrivateDesktop::Event event;
+                desktop.NextEvent(event, 100);
+            }
+        })
+        .detach();
+    while (!connected)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server.Stop();
 }
 
 } // namespace
@@ -35,26 +65,7 @@ TEST(DisplayLoss, FoundOnAnotherThreadTheMainThreadSaves)
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
     EXPECT_EXIT(
         {
-            setenv("DISPLAY", server.Name().c_str(), 1);
-            gMainThread = std::this_thread::get_id();
-            platform::SetDisplayLossSaver(&SaveAndSayWhere);
-            std::atomic<bool> connected{false};
-            std::thread(
-                [&]
-                {
-                    platform::PrivateDesktop desktop;
-                    if (!desktop.Connect()) std::_Exit(7);
-                    connected = true;
-                    for (;;)
-                    {
-                        platform::PrivateDesktop::Event event;
-                        desktop.NextEvent(event, 100);
-                    }
-                })
-                .detach();
-            while (!connected)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            server.Stop();
+            LoseTheDisplayOnAnotherThread(server);
             // The main thread's loop; it ends here only through the loss.
             for (int i = 0; i < 3000; ++i)
             {
@@ -65,4 +76,128 @@ TEST(DisplayLoss, FoundOnAnotherThreadTheMainThreadSaves)
             std::_Exit(8);
         },
         ::testing::ExitedWithCode(platform::kDisplayLostStatus), "^saved on the main thread\n$");
+    // A main thread that never takes a message (stopped on something, say) does not keep the
+    // program running: the thread that found the loss ends it after its wait, nothing saved.
+    EXPECT_EXIT(
+        {
+            LoseTheDisplayOnAnotherThread(server);
+            std::this_thread::sleep_for(std::chrono::milliseconds(platform::kDisplayLossWaitMs * 12));
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+        "^The display was lost, and the game could not be saved.\n$");
+}
+
+namespace
+{
+
+// The program's video on the test's own server, with its main window shown; false when it
+// could not come up.
+bool MainWindowOn(const xtest::OwnXServer& server)
+{
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::string error;
+    platform::WindowOptions options;
+    options.title = "Session";
+    if (!platform::InitVideo(error) || !platform::CreateMainWindow(options, error)) return false;
+    platform::ShowMainWindow(true);
+    return true;
+}
+
+std::string SaveOnTheMainThread(platform::DisplayLoss what)
+{
+    return std::string(what == platform::DisplayLoss::Window ? "window" : "display") +
+           (std::this_thread::get_id() == gMainThread ? " lost, saved on the main thread"
+                                                      : " lost, saved elsewhere");
+}
+
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace
+
+// A box up as the display goes (its copy of the program ends with it) is no box the player
+// answered: the session ends there with the save, and no answer is taken from it.
+TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* tool : {"Xvfb", "xwininfo"})
+        ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
+            << tool << " is missing: scripts/install-deps.sh installs it";
+    xtest::OwnXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    EXPECT_EXIT(
+        {
+            if (!MainWindowOn(server)) std::_Exit(7);
+            gMainThread = std::this_thread::get_id();
+            platform::SetDisplayLossSaver(&SaveOnTheMainThread);
+            // Once the box shows, the server goes (the box's title is of a type xdotool does not
+            // read).
+            std::thread(
+                [&]
+                {
+                    Output("export DISPLAY=" + server.Name() +
+                           "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep it?\"' && "
+                           "break; "
+                           "sleep 0.1; done");
+                    server.Stop();
+                })
+                .detach();
+            const int answer = platform::MessageBox("Keep the new setting?", "Keep it?",
+                                                    platform::MB_YESNO | platform::MB_ICONQUESTION);
+            std::fprintf(stderr, "answered %d\n", answer);
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+        "(^|\n)display lost, saved on the main thread\n$");
+}
+
+// A protocol error about anything but the main window (here the window the desktop layer keeps for
+// the clipboard, destroyed by another program) is told once, and the program goes on, where Xlib
+// would end it.
+TEST(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* tool : {"Xvfb", "xwininfo", "xdotool"})
+        ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
+            << tool << " is missing: scripts/install-deps.sh installs it";
+    xtest::OwnXServer server;
+    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    const auto toldOnce = [](const std::string& err)
+    {
+        const std::string line =
+            "The display refused a request (BadWindow (invalid Window parameter); request ";
+        const size_t first = err.find(line);
+        return first != std::string::npos && err.find(line, first + 1) == std::string::npos &&
+               err.find("); the program goes on.\n", first) != std::string::npos;
+    };
+    EXPECT_EXIT(
+        {
+            if (!MainWindowOn(server)) std::_Exit(7);
+            if (!platform::SetClipboardText("first")) std::_Exit(8);
+            // Every window of the program's but the main one.
+            Output("export DISPLAY=" + server.Name() +
+                   "; xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \\(has no name\\)/ { print $1 }' | "
+                   "xargs -r -n1 xdotool windowclose");
+            // Each look at the main window waits for the display's answer, and so for the errors
+            // of what was asked before it.
+            for (const char* text : {"second", "third"})
+            {
+                platform::SetClipboardText(text);
+                platform::CheckMainWindow();
+            }
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), ::testing::Truly(toldOnce));
 }
