@@ -223,11 +223,21 @@ KavoAppBase::~KavoAppBase()
     platform::FreeLibrary(mVersionLib);
 }
 
+bool KavoAppBase::SaveSessionOnce()
+{
+    if (!mSessionSaved)
+    {
+        mSessionSaved = true;
+        mSessionSavedWhole = SaveSession();
+    }
+    return mSessionSavedWhole;
+}
+
 bool KavoAppBase::SaveForLostDisplay()
 {
     SettingsWriteGroup group(this);
     if (mReadFromRegistry) WriteSettingsToRegistry();
-    bool saved = SaveSession();
+    bool saved = SaveSessionOnce();
     saved = group.End() && saved;
     if (mRecordingDemo) WriteDemoFile();
     return saved;

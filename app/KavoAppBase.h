@@ -240,8 +240,13 @@ public:
     // players), saved also where a session ends without its close (a lost display): nothing there
     // may call the display. False when something could not be written. Empty in the base.
     virtual bool SaveSession() { return true; }
-    // The framework's settings, SaveSession and the demo being recorded, without a call to the
-    // display: what ends a session whose display was lost (platform::DisplayLossSaver).
+    // SaveSession once a session: the close's own save (the application's destructor) or the end
+    // of a lost display, whichever comes first; a later call returns the first one's result. The
+    // display may go during the teardown that follows the close's save, and what is torn down
+    // then is not saved again.
+    bool SaveSessionOnce();
+    // The framework's settings, SaveSessionOnce and the demo being recorded, without a call to
+    // the display: what ends a session whose display was lost (platform::DisplayLossSaver).
     bool SaveForLostDisplay();
 
     // --- Button and dialog listener parts ---
@@ -476,6 +481,9 @@ public:
     MusicInterface* mMusicInterface = nullptr;
     ResourceManager* mResourceManager = nullptr;
     bool mReadFromRegistry = false;
+    // Whether SaveSessionOnce ran, and its result.
+    bool mSessionSaved = false;
+    bool mSessionSavedWhole = false;
     std::string mProductVersion;
     bool mIsOpeningURL = false;
     bool mShutdownOnURLOpen = false;

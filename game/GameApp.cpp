@@ -83,7 +83,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
-    SaveSession();
+    SaveSessionOnce();
 
     mWidgetManager->RemoveAllWidgets(false, false);
     mBackgroundLoader.reset();

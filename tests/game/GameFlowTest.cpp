@@ -307,6 +307,26 @@ TEST_F(GameFlow, AGameLeftRunningWaitsOnTheResumeButtonNextTime)
     EXPECT_FALSE(platform::PathExists(file));
 }
 
+// The session's own data is saved once: the display lost in the teardown that follows the close's
+// save (the application's destructor) saves nothing again, and nor does the destructor after a
+// lost display's save.
+TEST_F(GameFlow, TheSessionIsSavedOnce)
+{
+    std::string file;
+    {
+        TestGameApp app;
+        StartAs(app, "Oda");
+        PlayOn(app);
+        file = SavedGame(app);
+        EXPECT_TRUE(app.SaveSessionOnce());
+        ASSERT_TRUE(platform::PathExists(file));
+        platform::RemoveFile(file);
+        EXPECT_TRUE(app.SaveForLostDisplay());
+        EXPECT_FALSE(platform::PathExists(file)) << "saved again for the lost display";
+    }
+    EXPECT_FALSE(platform::PathExists(file)) << "saved again by the destructor";
+}
+
 TEST_F(GameFlow, AbandoningDeletesTheSavedGameOnlyWhenAsked)
 {
     TestGameApp app;
