@@ -113,7 +113,9 @@ bool GameApp::SaveSession()
     if (mGameActive && mBoard != nullptr)
     {
         std::string fileName = SavedGameFileName();
-        if (!fileName.empty()) saved = mBoard->SaveGame(fileName);
+        // A game that is over (its end not yet reported) has nothing left to save: nothing is
+        // written, and nothing is lost.
+        if (!fileName.empty() && !mBoard->mGameOver) saved = mBoard->SaveGame(fileName);
         if (mLogger != nullptr) mLogger->EndSessionOnUserRequest();
     }
     // Only what was read is written back: an application that never started keeps its hands off

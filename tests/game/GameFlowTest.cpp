@@ -9,6 +9,7 @@
 #include "game/TutorialScreen.h"
 #include "game/UserKeyName.h"
 #include "platform/files/Files.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 #include "puzzle/Board.h"
 #include "puzzle/FancyButton.h"
@@ -535,6 +536,34 @@ TEST_F(GameFlow, EndingWithoutAGameSavesThePlayerAndTheScores)
     bool stars = true;
     EXPECT_TRUE(app.RegistryReadBoolean("TwinklingStars", &stars));
     EXPECT_FALSE(stars);
+}
+
+// What the close and a lost display save: a game that is over (a Timed game whose time ran out,
+// its end not yet reported) has nothing left to save, which is no failure and writes no file; a
+// running game whose file cannot be written is a failure. The lost display's line says which.
+TEST_F(GameFlow, AGameThatIsOverHasNothingToSaveWhereAnUnwritableOneFails)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestGameApp app;
+    StartAs(app, "Ola");
+    PlayOn(app, kTimed);
+    const std::string file = SavedGame(app);
+
+    ASSERT_TRUE(platform::MakeDirectories(file)); // a folder where the file goes
+    EXPECT_FALSE(app.SaveSession());
+    EXPECT_EXIT(platform::EndForLostDisplay(), ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+                "^The display was lost; the game could not be saved whole\\.\n$");
+    ASSERT_TRUE(platform::RemoveDirectory(file));
+
+    app.mBoard->SetTimeLeft(0.5f);
+    for (int i = 0; i < 1000 && !app.mBoard->mGameOver; ++i)
+        app.RunUpdates(1);
+    ASSERT_TRUE(app.mBoard->mGameOver);
+    ASSERT_TRUE(app.mGameActive) << "the end is reported later";
+    EXPECT_TRUE(app.SaveSession());
+    EXPECT_EXIT(platform::EndForLostDisplay(), ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+                "^The display was lost; the game and its settings were saved\\.\n$");
+    EXPECT_FALSE(platform::PathExists(file));
 }
 
 // An application that never started leaves the stored players and scores alone.
