@@ -645,6 +645,9 @@ protected:
     std::string mCommandLine;
     // The word SplitCommandLine hands to HandleCommandLineParam, as written (quotes aside).
     std::string mCommandLineWord;
+    // A player's data that could not be written is reported once a run (reported: the flag of
+    // that data), on stderr and in "ScrError.txt"; the program goes on.
+    void ReportLostWriteOnce(bool& reported, const std::string& text);
 
 private:
     void AccumulateElapsedTime();
@@ -722,9 +725,6 @@ private:
     // Where the cursor thread draws the cursor: the mouse, or the demo's recorded mouse.
     void CursorThreadPosition(int& x, int& y);
     std::string RegistryKeyPath(const std::string& name, std::string* valueName, bool keyOperation);
-    // A player's data that could not be written is reported once a run, on stderr and in
-    // "ScrError.txt"; the program goes on.
-    void ReportLostWriteOnce(bool& reported, const std::string& text);
     void NoteSettingsWriteFailure(platform::RegistryStore* store);
     bool DemoReadsSettings();
     // Playback of a settings operation: takes the next record whatever its type, and its result.

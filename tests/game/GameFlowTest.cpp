@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 
@@ -564,6 +567,32 @@ TEST_F(GameFlow, AGameThatIsOverHasNothingToSaveWhereAnUnwritableOneFails)
     EXPECT_EXIT(platform::EndForLostDisplay(), ::testing::ExitedWithCode(platform::kDisplayLostStatus),
                 "^The display was lost; the game and its settings were saved\\.\n$");
     EXPECT_FALSE(platform::PathExists(file));
+}
+
+// A game in progress that cannot be written (the data folder full, or as here a folder where its
+// file goes) is said to be lost, once a run however often it is saved, on stderr and in
+// "ScrError.txt".
+TEST_F(GameFlow, AGameInProgressThatCannotBeWrittenIsReportedOnce)
+{
+    auto app = std::make_unique<TestGameApp>();
+    StartAs(*app, "Pia");
+    PlayOn(*app);
+    const std::string file = SavedGame(*app);
+    ASSERT_TRUE(platform::MakeDirectories(file));
+    const std::string text =
+        "The game in progress could not be written to " + file + "; it is lost when the program ends.";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app->SaveSession());
+    // Then the close a close signal (SIGTERM) makes, from the board: the game is saved again.
+    platform::synthetic::Window(platform::synthetic::WindowEvent::Quit);
+    app->RunUpdates(1);
+    EXPECT_TRUE(app->mShutdown);
+    app.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+    std::string log;
+    ASSERT_TRUE(platform::ReadFile("ScrError.txt", log));
+    EXPECT_EQ(log.substr(0, text.size() + 1), text + " ");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
 // An application that never started leaves the stored players and scores alone.
