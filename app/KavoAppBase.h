@@ -575,7 +575,8 @@ public:
     // True while the loading thread may be making pictures: from its start to the hand-over.
     bool LoadingMakesPictures() const { return mLoadingThreadStarted && !mLoadingHandedOver; }
     // A change of screen mode asked for meanwhile, made at the hand-over: the change makes every
-    // live picture anew, and the loading thread's are still being made.
+    // live picture anew, and the loading thread's are still being made. Alt+Enter and a change that
+    // keeps the 3D setting start from it, not from the mode in force.
     struct ScreenModeWish
     {
         bool windowed, is3D, force;
