@@ -583,7 +583,8 @@ public:
     // True while the loading thread may be making pictures: from its start to the hand-over.
     bool LoadingMakesPictures() const { return mLoadingThreadStarted && !mLoadingHandedOver; }
     // A change of screen mode asked for meanwhile, made at the hand-over: the change makes every
-    // live picture anew, and the loading thread's are still being made.
+    // live picture anew, and the loading thread's are still being made. Alt+Enter and a change that
+    // keeps the 3D setting start from it, not from the mode in force.
     struct ScreenModeWish
     {
         bool windowed, is3D, force;
@@ -653,6 +654,9 @@ protected:
     std::string mCommandLine;
     // The word SplitCommandLine hands to HandleCommandLineParam, as written (quotes aside).
     std::string mCommandLineWord;
+    // A player's data that could not be written is reported once a run (reported: the flag of
+    // that data), on stderr and in "ScrError.txt"; the program goes on.
+    void ReportLostWriteOnce(bool& reported, const std::string& text);
 
 private:
     void AccumulateElapsedTime();
@@ -730,9 +734,6 @@ private:
     // Where the cursor thread draws the cursor: the mouse, or the demo's recorded mouse.
     void CursorThreadPosition(int& x, int& y);
     std::string RegistryKeyPath(const std::string& name, std::string* valueName, bool keyOperation);
-    // A player's data that could not be written is reported once a run, on stderr and in
-    // "ScrError.txt"; the program goes on.
-    void ReportLostWriteOnce(bool& reported, const std::string& text);
     void NoteSettingsWriteFailure(platform::RegistryStore* store);
     bool DemoReadsSettings();
     // Playback of a settings operation: takes the next record whatever its type, and its result.

@@ -346,7 +346,9 @@ void KavoAppBase::ReplayKeyDown(const DeferredMessage& d)
     {
         if (!repeated)
         {
-            SwitchScreenModeKeep3D(!mIsWindowed);
+            // A change that waits for the loading's hand-over is where the next one starts from.
+            SwitchScreenModeKeep3D(
+                !(mScreenModeAfterLoading ? mScreenModeAfterLoading->windowed : mIsWindowed));
             ClearKeysDown();
         }
         return;

@@ -285,7 +285,9 @@ void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 
 void KavoAppBase::SwitchScreenModeKeep3D(bool windowed)
 {
-    SwitchScreenMode(windowed, Is3DAccelerated(), false);
+    // The 3D setting kept is the one a change waiting for the loading's hand-over will make.
+    SwitchScreenMode(windowed, mScreenModeAfterLoading ? mScreenModeAfterLoading->is3D : Is3DAccelerated(),
+                     false);
 }
 
 void KavoAppBase::ReapplyScreenMode()

@@ -113,7 +113,15 @@ bool GameApp::SaveSession()
     if (mGameActive && mBoard != nullptr)
     {
         std::string fileName = SavedGameFileName();
-        if (!fileName.empty()) saved = mBoard->SaveGame(fileName);
+        // A game that is over (its end not yet reported) has nothing left to save: nothing is
+        // written, and nothing is lost.
+        if (!fileName.empty() && !mBoard->mGameOver && !mBoard->SaveGame(fileName))
+        {
+            saved = false;
+            ReportLostWriteOnce(mGameWriteReported, "The game in progress could not be written to " +
+                                                        Board::SavedGamePath(fileName) +
+                                                        "; it is lost when the program ends.");
+        }
         if (mLogger != nullptr) mLogger->EndSessionOnUserRequest();
     }
     // Only what was read is written back: an application that never started keeps its hands off

@@ -213,6 +213,8 @@ private:
     void WaitForBackgroundPicture();
 
     bool mPlayerDataLoaded = false; // the player and the scores were read (Initialize)
+    // A game in progress that could not be written was reported (ReportLostWriteOnce).
+    bool mGameWriteReported = false;
     // What went wrong on the loading thread, shown by the main thread at the hand-over.
     std::string mLoadingError;
     std::atomic<bool> mLoadingFailed{false};

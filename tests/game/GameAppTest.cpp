@@ -1,11 +1,13 @@
 // threaded: the loading thread and the background loader's worker run beside the main thread.
 #include "game/GameApp.h"
 #include "base/PathUtils.h"
+#include "display/DDInterface.h"
 #include "graphics/Matrix3.h"
 #include "graphics/MemoryImage.h"
 #include "platform/files/Files.h"
 #include "platform/files/LittleEndian.h"
 #include "platform/files/Registry.h"
+#include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "puzzle/BackgroundLoader.h"
 #include "tests/game/GameTestSupport.h"
@@ -25,6 +27,8 @@
 
 namespace
 {
+
+namespace syn = platform::synthetic;
 
 struct ProgramExit
 {
@@ -287,12 +291,27 @@ TEST(GameApp, APreloadUnderWayAtTheShutdownEndsBeforeTheGameIsTakenApart)
 }
 
 // A change of screen mode makes every live picture anew: one asked for while the loading thread
-// still makes its pictures (Alt+Enter on the title screen) is made at the hand-over, and one while
-// the background loader's worker makes a level's picture lets the worker end first.
+// still makes its pictures (Alt+Enter on the title screen) is made at the hand-over, each press
+// starting from the change asked for before it, its mode and its 3D setting (so two presses leave
+// the mode as it was); one while the background loader's worker makes a level's picture lets the
+// worker end first.
 TEST(GameApp, AScreenModeChangeWaitsForThePicturesOtherThreadsMake)
 {
     gametest::PrepareGameFolder();
     platform::FakeClock clock;
+    const struct
+    {
+        const char* name;
+        bool wishIn3D; // before the presses, a change to the other mode in 3D
+        int presses;
+        bool switched; // at the hand-over
+        bool in3D;
+    } cases[] = {
+        {"one press", false, 1, true, false},
+        {"two presses", false, 2, false, false},
+        {"a change in 3D and a press", true, 1, false, true},
+    };
+    for (const auto& c : cases)
     {
         gametest::HeldLoadingGame app;
         app.Hold();
@@ -300,14 +319,25 @@ TEST(GameApp, AScreenModeChangeWaitsForThePicturesOtherThreadsMake)
         app.StartLoadingThread();
         app.RunUpdates(2);
         const bool windowed = app.mIsWindowed;
-        app.SwitchScreenModeKeep3D(!windowed);
+        ASSERT_FALSE(app.mDDInterface->mIs3D);
+        if (c.wishIn3D) app.SwitchScreenMode(!windowed, true);
+        for (int i = 0; i < c.presses; ++i)
+        {
+            syn::Key(true, "Left Alt");
+            syn::Key(true, "Return");
+            syn::Key(false, "Return");
+            syn::Key(false, "Left Alt");
+            app.RunUpdates(1);
+        }
         app.RunUpdates(2);
-        EXPECT_EQ(app.mIsWindowed, windowed) << "changed while the loading thread runs";
+        EXPECT_EQ(app.mIsWindowed, windowed) << c.name << ": changed while the loading thread runs";
         app.Release();
         app.mLoadingThread.join();
         app.RunUpdates(1);
-        ASSERT_TRUE(app.mLoadingHandedOver);
-        EXPECT_EQ(app.mIsWindowed, !windowed) << "not changed at the hand-over";
+        ASSERT_TRUE(app.mLoadingHandedOver) << c.name;
+        EXPECT_EQ(app.mIsWindowed, windowed != c.switched) << c.name;
+        EXPECT_EQ(app.mIsPhysWindowed, windowed != c.switched) << c.name;
+        EXPECT_EQ(app.mDDInterface->mIs3D, c.in3D) << c.name;
     }
     OffThreadPicturesGame app;
     StartWithAHeldPreload(app);

@@ -9,6 +9,7 @@
 #include "game/TutorialScreen.h"
 #include "game/UserKeyName.h"
 #include "platform/files/Files.h"
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/Messages.h"
 #include "puzzle/Board.h"
 #include "puzzle/FancyButton.h"
@@ -18,6 +19,9 @@
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -555,6 +559,60 @@ TEST_F(GameFlow, EndingWithoutAGameSavesThePlayerAndTheScores)
     bool stars = true;
     EXPECT_TRUE(app.RegistryReadBoolean("TwinklingStars", &stars));
     EXPECT_FALSE(stars);
+}
+
+// What the close and a lost display save: a game that is over (a Timed game whose time ran out,
+// its end not yet reported) has nothing left to save, which is no failure and writes no file; a
+// running game whose file cannot be written is a failure. The lost display's line says which.
+TEST_F(GameFlow, AGameThatIsOverHasNothingToSaveWhereAnUnwritableOneFails)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TestGameApp app;
+    StartAs(app, "Ola");
+    PlayOn(app, kTimed);
+    const std::string file = SavedGame(app);
+
+    ASSERT_TRUE(platform::MakeDirectories(file)); // a folder where the file goes
+    EXPECT_FALSE(app.SaveSession());
+    EXPECT_EXIT(platform::EndForLostDisplay(), ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+                "^The display was lost; the game could not be saved whole\\.\n$");
+    ASSERT_TRUE(platform::RemoveDirectory(file));
+
+    app.mBoard->SetTimeLeft(0.5f);
+    for (int i = 0; i < 1000 && !app.mBoard->mGameOver; ++i)
+        app.RunUpdates(1);
+    ASSERT_TRUE(app.mBoard->mGameOver);
+    ASSERT_TRUE(app.mGameActive) << "the end is reported later";
+    EXPECT_TRUE(app.SaveSession());
+    EXPECT_EXIT(platform::EndForLostDisplay(), ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+                "^The display was lost; the game and its settings were saved\\.\n$");
+    EXPECT_FALSE(platform::PathExists(file));
+}
+
+// A game in progress that cannot be written (the data folder full, or as here a folder where its
+// file goes) is said to be lost, once a run however often it is saved, on stderr and in
+// "ScrError.txt".
+TEST_F(GameFlow, AGameInProgressThatCannotBeWrittenIsReportedOnce)
+{
+    auto app = std::make_unique<TestGameApp>();
+    StartAs(*app, "Pia");
+    PlayOn(*app);
+    const std::string file = SavedGame(*app);
+    ASSERT_TRUE(platform::MakeDirectories(file));
+    const std::string text =
+        "The game in progress could not be written to " + file + "; it is lost when the program ends.";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app->SaveSession());
+    // Then the close a close signal (SIGTERM) makes, from the board: the game is saved again.
+    platform::synthetic::Window(platform::synthetic::WindowEvent::Quit);
+    app->RunUpdates(1);
+    EXPECT_TRUE(app->mShutdown);
+    app.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), text + "\n");
+    std::string log;
+    ASSERT_TRUE(platform::ReadFile("ScrError.txt", log));
+    EXPECT_EQ(log.substr(0, text.size() + 1), text + " ");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
 // An application that never started leaves the stored players and scores alone.
