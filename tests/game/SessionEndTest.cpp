@@ -321,6 +321,19 @@ protected:
         return engine.score;
     }
 
+    // Plays each case and checks what its end left; the first case, closed by a SIGTERM, is the
+    // measure of the game's save.
+    void PlayEach(const std::vector<Case>& cases, bool windowManager = false)
+    {
+        int closedScore = -1;
+        for (const Case& c : cases)
+        {
+            ASSERT_NO_FATAL_FAILURE(Play(c, windowManager));
+            ExpectSavedAsByTheClose(c, closedScore);
+            std::filesystem::remove_all(folder);
+        }
+    }
+
     // What the end of the case left: its status and stderr, the settings and the game in play
     // read back; the game's score must be the close's own (the first case that closes it with a
     // SIGTERM sets closedScore).
@@ -371,14 +384,22 @@ protected:
 
 } // namespace
 
-TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
+TEST_F(SessionEnd, EveryCloseSignalSavesWhatTheCloseSaves)
 {
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"terminate", Moment::Board, End::Terminate},
         {"hangup", Moment::Board, End::Hangup},
         {"terminate-hangup", Moment::Board, End::TerminateThenHangup},
         {"hangup-hangup", Moment::Board, End::TwoHangups},
         {"terminate-terminate", Moment::Board, End::TwoTerminates},
+    };
+    PlayEach(cases);
+}
+
+TEST_F(SessionEnd, ALostDisplayOrWindowSavesWhatTheCloseSaves)
+{
+    const std::vector<Case> cases = {
+        {"terminate", Moment::Board, End::Terminate},
         {"display-loading", Moment::Loading, End::DisplayLost},
         {"display-title", Moment::Title, End::DisplayLost},
         {"display-menu", Moment::Menu, End::DisplayLost},
@@ -387,27 +408,16 @@ TEST_F(SessionEnd, EveryEndSavesWhatTheCloseSaves)
         {"window-menu", Moment::Menu, End::WindowDestroyed},
         {"window-board", Moment::Board, End::WindowDestroyed},
     };
-    int closedScore = -1;
-    for (const Case& c : cases)
-    {
-        ASSERT_NO_FATAL_FAILURE(Play(c));
-        ExpectSavedAsByTheClose(c, closedScore);
-        std::filesystem::remove_all(folder);
-    }
+    PlayEach(cases);
 }
 
 // Under a window manager too, the game's window destroyed by another program ends the session with
 // what the close saves.
 TEST_F(SessionEnd, AWindowDestroyedUnderAWindowManagerEndsWithTheSave)
 {
-    int closedScore = -1;
-    for (const Case& c : {Case{"wm-terminate", Moment::Board, End::Terminate},
-                          Case{"wm-window-board", Moment::Board, End::WindowDestroyed}})
-    {
-        ASSERT_NO_FATAL_FAILURE(Play(c, true));
-        ExpectSavedAsByTheClose(c, closedScore);
-        std::filesystem::remove_all(folder);
-    }
+    PlayEach({{"wm-terminate", Moment::Board, End::Terminate},
+              {"wm-window-board", Moment::Board, End::WindowDestroyed}},
+             true);
 }
 
 // A close that cannot run its course (here the display hangs, so the game is stuck in its next
