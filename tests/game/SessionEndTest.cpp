@@ -215,7 +215,9 @@ protected:
         return Output(OnDisplay() + "timeout " + std::to_string(seconds) +
                       " xdotool search --sync --onlyvisible --name '^Orlavintide' 2>/dev/null | tail -1");
     }
-    void Xdo(const std::string& arguments) { Output(OnDisplay() + "xdotool " + arguments); }
+    // Each call to the display is bounded: a server that stopped answering fails the case, it
+    // does not hang the test.
+    void Xdo(const std::string& arguments) { Output(OnDisplay() + "timeout 20 xdotool " + arguments); }
     std::string OnDisplay() const { return "DISPLAY=" + (display ? display->Name() : std::string()) + " "; }
     void Click(int x, int y)
     {
@@ -226,8 +228,8 @@ protected:
     Colour Mean(int x, int y, int w, int h)
     {
         const std::string text =
-            Output(OnDisplay() + "import -window " + Window(10) + " -crop " + std::to_string(w) + "x" +
-                   std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+            Output(OnDisplay() + "timeout 20 import -window " + Window(10) + " -crop " + std::to_string(w) +
+                   "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
                    " -resize '1x1!' -depth 8 txt:- 2>/dev/null | tail -1");
         Colour c;
         size_t open = text.find('(');
