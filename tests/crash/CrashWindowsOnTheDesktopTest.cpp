@@ -333,14 +333,18 @@ protected:
         }
         return false;
     }
-    // The exit status once the game has ended, "" when it did not within the wait.
+    // The exit status once the game has ended, "" when it did not within the wait. The shell
+    // makes the file before it writes the status in it: only a whole line is the status.
     std::string Status(uint32_t waitMs = kGameWaitMs)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (!platform::PathExists(folder + "status.txt") && std::chrono::steady_clock::now() < deadline)
+        std::string status = Read("status.txt");
+        while (!status.ends_with('\n') && std::chrono::steady_clock::now() < deadline)
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Read("status.txt");
+            status = Read("status.txt");
+        }
+        return status.ends_with('\n') ? status : "";
     }
     // Waits up to waitMs for every process of the session to end (an ended one that is not yet
     // reaped counts as ended).
