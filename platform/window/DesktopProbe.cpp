@@ -117,6 +117,25 @@ struct DesktopProbe::Impl
         return false;
     }
 
+    // Whether the focus is on the window or on a window inside it.
+    bool HasKeyboard(Window window)
+    {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        for (Window w = focus; w != None && w != PointerRoot;)
+        {
+            if (w == window) return true;
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            if (w == root) return false;
+            w = parent;
+        }
+        return false;
+    }
+
     bool WaitFor(const std::function<bool()>& condition, uint32_t waitMs)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -218,6 +237,13 @@ bool DesktopProbe::WaitUntilGone(const std::string& title, uint32_t waitMs)
     if (!d.display) return false;
     Shown ignored;
     return d.WaitFor([&] { return !d.Find(title, ignored); }, waitMs);
+}
+
+bool DesktopProbe::WaitForKeyboard(const Shown& window, uint32_t waitMs)
+{
+    Impl& d = *mImpl;
+    if (!d.display) return false;
+    return d.WaitFor([&] { return d.HasKeyboard(Window(window.id)); }, waitMs);
 }
 
 void DesktopProbe::PressKey(int virtualKey, bool shift, bool ctrl)

@@ -38,6 +38,9 @@ public:
     bool WaitForWindow(const std::string& title, Shown& found, uint32_t waitMs);
     // Waits up to waitMs for no window of that title to be shown.
     bool WaitUntilGone(const std::string& title, uint32_t waitMs);
+    // Waits up to waitMs for the window to have the keyboard: the desktop's focus is on it or on
+    // a window inside it, so that the keys pressed next reach it.
+    bool WaitForKeyboard(const Shown& window, uint32_t waitMs);
 
     // A key (a virtual-key code: VK_RETURN, VK_ESCAPE, VK_TAB, ...) pressed and let go, with
     // Shift or Ctrl held.

@@ -99,8 +99,17 @@ protected:
     }
     bool Finished() { return run.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready; }
 
-    // The window of that title opens inside the screen; returns it.
+    // A window of the crash report's of that title opens: it shows inside the screen and takes
+    // the keyboard, which the keys pressed next reach; returns it. It gives itself the keyboard
+    // once the desktop has told it that it shows, which a busy machine may put off a while.
     DesktopProbe::Shown Opens(const std::string& title, uint32_t waitMs = kWaitMs)
+    {
+        DesktopProbe::Shown shown = Shows(title, waitMs);
+        EXPECT_TRUE(probe.WaitForKeyboard(shown, waitMs)) << title << " did not take the keyboard";
+        return shown;
+    }
+    // The window of that title shows inside the screen; returns it.
+    DesktopProbe::Shown Shows(const std::string& title, uint32_t waitMs)
     {
         DesktopProbe::Shown shown;
         EXPECT_TRUE(probe.WaitForWindow(title, shown, waitMs)) << title;
@@ -108,11 +117,10 @@ protected:
         EXPECT_GE(shown.y, 0) << title;
         EXPECT_LE(shown.x + shown.width, screenWidth) << title;
         EXPECT_LE(shown.y + shown.height, screenHeight) << title;
-        // The keyboard reaches it once it is there.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // scripts/crash-screenshots.sh asks for a picture of the screen at each window.
         if (const char* folder = std::getenv("KAVO_CRASH_SCREENSHOTS"))
         {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // drawn by then
             std::string name;
             for (char c : scratch::TestName() + "-" + title)
                 name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '-');
@@ -325,14 +333,18 @@ protected:
         }
         return false;
     }
-    // The exit status once the game has ended, "" when it did not within the wait.
+    // The exit status once the game has ended, "" when it did not within the wait. The shell
+    // makes the file before it writes the status in it: only a whole line is the status.
     std::string Status(uint32_t waitMs = kGameWaitMs)
     {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (!platform::PathExists(folder + "status.txt") && std::chrono::steady_clock::now() < deadline)
+        std::string status = Read("status.txt");
+        while (!status.ends_with('\n') && std::chrono::steady_clock::now() < deadline)
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Read("status.txt");
+            status = Read("status.txt");
+        }
+        return status.ends_with('\n') ? status : "";
     }
     // Waits up to waitMs for every process of the session to end (an ended one that is not yet
     // reaped counts as ended).
@@ -510,7 +522,7 @@ TEST_F(GameOnTheDesktop, AKillDuringAnErrorBoxLeavesTheNextStartFree)
     for (bool again : {false, true})
     {
         Launch("-changedir=" + nothing, again);
-        Opens("FATAL ERROR", kGameWaitMs);
+        Shows("FATAL ERROR", kGameWaitMs);
         ASSERT_FALSE(platform::PathExists(folder + "status.txt")) << "the start ended at once";
         std::string pid = Read("pid.txt");
         ASSERT_FALSE(pid.empty());
@@ -528,7 +540,7 @@ TEST_F(GameOnTheDesktop, ACloseSignalDuringAnErrorBoxEndsTheGame)
     const std::string nothing = ScratchFolder("-nothing");
     std::filesystem::create_directories(nothing);
     Launch("-changedir=" + nothing);
-    Opens("FATAL ERROR", kGameWaitMs);
+    Shows("FATAL ERROR", kGameWaitMs);
     ACloseSignalEndsTheGameAndItsBox();
     std::filesystem::remove_all(nothing);
     std::filesystem::remove_all(folder);
@@ -555,7 +567,7 @@ TEST_F(GameOnTheDesktop, ACloseSignalOverTheFirstOfTwoErrorBoxesEndsTheGame)
         ASSERT_TRUE(platform::WriteFileAtomically(damaged + "main.pak", archive));
     }
     Launch("-changedir=" + damaged);
-    Opens("FATAL ERROR", kGameWaitMs);
+    Shows("FATAL ERROR", kGameWaitMs);
     ACloseSignalEndsTheGameAndItsBox();
     // The words of both boxes are on stderr: the first's, which the close ended, and the second's.
     EXPECT_NE(Read("err.txt").find("FATAL ERROR: Font Descriptor Error in fonts/label.txt"),

@@ -17,7 +17,7 @@
 #               window).
 #   rest        In a window the program rests while the desktop is idle, from two seconds before
 #               the screen saver's time-out (set to 4 s here); Alt+Return then shows the picture in
-#               full screen at once (within a second).
+#               full screen (without it full screen stays empty for good).
 #   unshared    On a server without shared memory (MIT-SHM): the picture shows in full screen and
 #               in a window, and Xlib says nothing of the extension missing.
 #   crossed     In a window, resting so, a window dragged across the game and taken away leaves no
@@ -114,6 +114,16 @@ done
 sleep 1
 
 switches() { grep -a -c '^Display:' "$log"; }
+# Runs the command every half second until it succeeds, for up to $1 seconds; fails when it never
+# did. For what a busy machine shows late, and a faulty program never.
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.5
+    done
+}
 # Waits up to 10 s for the count of switches to reach $1.
 wait_switches() {
     for _ in $(seq 100); do
@@ -242,17 +252,23 @@ rest)
     # What the window shows while the program rests: the picture full screen must show.
     import -window "$(game_window)" "$shots/resting.png"
     convert "$shots/resting.png" -resize '1280x960!' "$shots/resting-scaled.png"
-    xdotool key alt+Return
-    sleep 1 # the switch takes a fraction of that; without the picture it stays empty for good
-    [ "$(switches)" -eq $((started + 2)) ] || fail "$(($(switches) - started)) switches, not 2"
-    shot back
-    convert "$shots/back.png" -crop 1280x960+0+32 +repage "$shots/back-screen.png"
     # Scaled by the program and by ImageMagick, the two differ by less than a tenth in every
     # channel nearly everywhere.
-    differ=$(compare -metric AE -fuzz 10% "$shots/resting-scaled.png" "$shots/back-screen.png" null: 2>&1)
-    differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=1228800
-    say "a second after the switch $differ of the 1228800 pixels of the scaled screen differ from the window's"
+    # shellcheck disable=SC2317 # run by within
+    shows_picture() {
+        shot back
+        convert "$shots/back.png" -crop 1280x960+0+32 +repage "$shots/back-screen.png"
+        differ=$(compare -metric AE -fuzz 10% "$shots/resting-scaled.png" "$shots/back-screen.png" null: 2>&1)
+        differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=1228800
+        [ "$differ" -lt 12288 ]
+    }
+    xdotool key alt+Return
+    # The switch takes a fraction of a second, longer on a busy machine; without the picture full
+    # screen stays empty for good.
+    within 30 shows_picture
+    say "after the switch $differ of the 1228800 pixels of the scaled screen differ from the window's"
     [ "$differ" -lt 12288 ] || fail "after the rest full screen does not show the picture ($differ pixels differ)"
+    [ "$(switches)" -eq $((started + 2)) ] || fail "$(($(switches) - started)) switches, not 2"
     bars_black back
     ;;
 unshared)

@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -208,6 +210,20 @@ std::ostream& operator<<(std::ostream& out, const FirstScreens& s)
                << s.player;
 }
 
+// How long a released loading thread may take to end (real time).
+constexpr std::chrono::seconds kLoadingWait{120};
+
+// Waits up to limit for the loading thread to end, and joins it once it has.
+bool LoadingEndsWithin(TestGameApp& app, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!app.mLoadingThreadCompleted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!app.mLoadingThreadCompleted) return false;
+    app.mLoadingThread.join();
+    return true;
+}
+
 // The title screen watched while the loading thread runs (its end held for 30 updates), the click
 // once the loading is handed over, a new player named in the main menu's dialog, the window closed.
 // Replayed while the loading thread runs, it hands over at the recorded update whether its loading
@@ -269,7 +285,12 @@ TEST(DemoPlay, TheFirstScreensReplayWhileTheLoadingThreadRuns)
             app.UpdateAppStep(nullptr);
             if (replayed.handOver < 0 && app.mLoadingHandedOver) replayed.handOver = app.mUpdateCount;
             if (!loadingEndsFirst && app.mUpdateCount == recorded.handOver - 1 && ++stillSteps == 100)
+            {
+                // Released, the loading thread ends when the system runs it, which a busy machine
+                // may put off for a long time: the replay goes on once it has ended.
                 app.Release();
+                ASSERT_TRUE(LoadingEndsWithin(app, kLoadingWait)) << "the released loading did not end";
+            }
             if (!app.mShutdown)
             {
                 replayed.screen = app.GetShownScreen();
