@@ -181,9 +181,13 @@ protected:
         // told (there is no window manager).
         ASSERT_FALSE(Window(60).empty()) << "no game window: " << Read("err.txt");
         Xdo("key --window " + Window(10) + " alt+Return");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        Xdo("windowfocus " + Window(10));
+        // The switch waits for the loading's end.
         if (moment == Moment::Loading) return;
+        // The game tells each mode it shows in (its debug output is on): the window is the new one.
+        for (int i = 0; i < 1200 && Count(Read("err.txt"), "Display: drawing") < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(Count(Read("err.txt"), "Display: drawing"), 2) << "no window: " << Read("err.txt");
+        Xdo("windowfocus " + Window(10));
         // "Ready! Click to play" in yellow.
         ASSERT_TRUE(Shows(
             300, 418, 200, 14, [](Colour c) { return c.r > 70 && c.g > 70 && c.b < c.r; }, 90))
@@ -198,15 +202,13 @@ protected:
         ASSERT_TRUE(
             ClickUntil(160, 197, 50, 10, 40, 20, [](Colour c) { return c.r > 40 && c.g > 40 && c.b < c.r; }))
             << "no board";
-        // The tutorial's first slides: a group of four explodes and scores.
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        Click(481, 354);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        Click(481, 224);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The tutorial's first slides: a piece into the empty square below it, then the column
+        // above the gap down, and a group of four explodes and scores.
+        ASSERT_TRUE(ClickUntilChanged(481, 354, 471, 344, 20, 20)) << "the piece did not slide";
+        ASSERT_TRUE(ClickUntilChanged(481, 224, 90, 12, 100, 16)) << "no score";
         if (moment == Moment::Board) return;
-        Click(60, 520); // "Main menu": the box that asks about the game in progress
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // "Main menu": the box that asks about the game in progress.
+        ASSERT_TRUE(ClickUntilChanged(60, 520, 300, 380, 200, 60)) << "no box";
     }
 
     // The game's visible window; empty when none shows within the seconds.
@@ -246,6 +248,40 @@ protected:
         }
         return false;
     }
+    // Clicks at (cx, cy) until the part of the window at (x, y), w x h, differs from how it looked
+    // before the click, pixel by pixel; a click is made again only when nothing changed within
+    // 10 seconds (one made before the game takes clicks is lost), up to 5 clicks.
+    bool ClickUntilChanged(int cx, int cy, int x, int y, int w, int h)
+    {
+        const std::string before = Snap(x, y, w, h, "before.png");
+        for (int click = 0; click < 5; ++click)
+        {
+            Click(cx, cy);
+            for (int i = 0; i < 20; ++i)
+            {
+                const std::string count = Output("compare -metric AE '" + before + "' '" +
+                                                 Snap(x, y, w, h, "now.png") + "' null: 2>&1 >/dev/null");
+                if (std::atoi(count.c_str()) > 10) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        }
+        return false;
+    }
+    // A picture of the part of the window, in the case's folder; returns its path.
+    std::string Snap(int x, int y, int w, int h, const std::string& name)
+    {
+        Output(OnDisplay() + "timeout 20 import -window " + Window(10) + " -crop " + std::to_string(w) + "x" +
+               std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage '" + folder +
+               name + "'");
+        return folder + name;
+    }
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
     // Clicks at (cx, cy) until the part of the window looks as seen says, for up to 30 clicks.
     template <typename Seen>
     bool ClickUntil(int cx, int cy, int x, int y, int w, int h, Seen seen)
@@ -281,12 +317,16 @@ protected:
         return text;
     }
     // The exit status once the game has ended, "" when it did not within 30 s.
+    // The shell makes the file before it writes the status in it: only a whole line is the status.
     std::string Status()
     {
-        for (int i = 0; i < 600 && !platform::PathExists(folder + "status.txt"); ++i)
+        std::string line;
+        for (int i = 0; i < 600 && !line.ends_with('\n'); ++i)
+        {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Read("status.txt");
+            platform::ReadFile(folder + "status.txt", line);
+        }
+        return line.ends_with('\n') ? Read("status.txt") : "";
     }
     std::string SettingsPath() { return folder + "data/VelquisGames/Orlavintide/settings.reg"; }
     std::string SavedGamePath() { return folder + "data/VelquisGames/Orlavintide/savegame_NOVA.dat"; }
