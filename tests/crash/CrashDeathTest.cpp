@@ -73,21 +73,17 @@ std::string Read(const std::string& path)
     return text;
 }
 
-// Crash windows that stay until something else ends the process. The error window sets a
-// short time limit and takes a step of the report, so the limit would end the process soon
-// unless the window counts as shown; at the first wait for the player it lets three limits pass,
-// says so, and sends a close signal, as a desktop's logout would. Should that close be lost,
-// the process ends with status 5 twenty seconds later.
+// Crash windows that stay until something else ends the process. At the first wait for the
+// player, once the error window counts as shown, it sets a short time limit and takes a step of
+// the report, so the limit would end the process soon were the window not counted; it lets three
+// limits pass, says so, and sends a close signal, as a desktop's logout would. Should that close
+// be lost, the process ends with status 5 twenty seconds later.
 class WindowsThatStay : public Kavo::CrashWindowHost
 {
 public:
     static constexpr uint32_t kLimitMs = 300;
 
-    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override
-    {
-        platform::SetCrashWindowTimeLimit(kLimitMs);
-        platform::CrashReportStepDone();
-    }
+    void ShowErrorWindow(const std::string&, const std::string&, bool, bool) override {}
     void ShowDetailsWindow(const std::string&, bool) override {}
     void ShowProgressWindow(const std::string&) override {}
     void ShowRetryBox(const std::string&, const std::string&) override {}
@@ -96,6 +92,8 @@ public:
     std::string GetUserText() override { return {}; }
     Event WaitEvent(uint32_t) override
     {
+        platform::SetCrashWindowTimeLimit(kLimitMs);
+        platform::CrashReportStepDone();
         std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLimitMs));
         std::fputs("the window stayed past the time limit\n", stderr);
         std::raise(SIGTERM);
