@@ -67,23 +67,33 @@ run() {
         rm -rf "$userdata"
         return
     fi
-    sleep 1
+    # The game tells each mode it shows in (its debug output is on).
+    local log=$userdata/log.txt modes=1
     if [ "$mode" = window ]; then
         xdotool key --window "$window" alt+Return # the game starts full screen
-        sleep 1
-        window=$(game_window 10)
+        modes=2
     fi
-    sleep 3
+    for _ in $(seq 240); do
+        [ "$(grep -a -c 'Display: ' "$log")" -ge "$modes" ] && break
+        sleep 0.5
+    done
+    window=$(game_window 10)
+    # The window's picture, once it is drawn.
+    local shown=$userdata/shown.gray size=0
+    for _ in $(seq 120); do
+        import -window "$window" -depth 8 "gray:$shown" 2>/dev/null
+        size=$(stat -c %s "$shown" 2>/dev/null || echo 0)
+        [ "$size" -gt 0 ] && ! cmp -s -n "$size" "$shown" /dev/zero && break
+        sleep 0.5
+    done
     local libraries
     libraries=$(grep -c -E 'libGL|libLLVM|_dri\.so|swrast' "/proc/$pid/maps")
-    local shown=$userdata/shown.gray
-    import -window "$window" -depth 8 "gray:$shown" 2>/dev/null
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     local status=$?
     [ "$status" -eq 0 ] || fail "$name: the game ended with $status: $(grep -a -m 3 -E 'ERROR|SUMMARY' "$userdata/log.txt")"
     local display
-    display=$(grep -a -o 'Display: .*' "$userdata/log.txt" | tail -1)
+    display=$(grep -a -o 'Display: .*' "$log" | tail -1)
     echo "display-roads: $name: $display; 3D libraries mapped: $libraries"
     if [ "$road" = software ]; then
         [[ "$display" == *"drawing through surfaces, shown through the window's surface"* ]] || fail "$name: not the software road"
@@ -92,8 +102,6 @@ run() {
         [[ "$display" == *"drawing through the 3D renderer"* ]] || fail "$name: not the 3D road"
         [ "$libraries" -gt 0 ] || fail "$name: OpenGL is not loaded"
     fi
-    local size
-    size=$(stat -c %s "$shown" 2>/dev/null || echo 0)
     if [ "$size" -eq 0 ] || cmp -s -n "$size" "$shown" /dev/zero; then fail "$name: the window shows nothing"; fi
     rm -rf "$userdata"
 }
