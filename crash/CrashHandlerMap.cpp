@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "crash/LogicalAddress.h"
 #include "crash/SourceLine.h"
+#include "platform/fault/CrashSignals.h"
 #include "platform/fault/SymbolReader.h"
 #include "platform/files/Files.h"
 
@@ -20,6 +21,9 @@ namespace
 constexpr size_t kMaxMapLine = 4095;
 // The name with its distance and source line, as inserted into the report.
 constexpr size_t kMaxNameText = 4095;
+// A big program's map takes seconds to read: a step of the report every so many lines, so that a
+// slow machine's read is not taken for a report that stopped.
+constexpr int kMapLinesPerStep = 4096;
 
 // Reads a file line by line, each at most kMaxMapLine characters without its line end (a CR
 // before the LF is dropped); a longer line is passed over to its end.
@@ -66,8 +70,9 @@ void ReadMap(std::FILE* file, SymbolTable& symbols, LineTable& lines)
     MapLineReader reader(file);
     std::string line;
     std::string currentFile;
-    while (reader.Next(line))
+    for (int read = 1; reader.Next(line); ++read)
     {
+        if (read % kMapLinesPerStep == 0) platform::CrashReportStepDone();
         std::string_view text(line);
         if (text.size() > 22 && text[5] == ':')
         {

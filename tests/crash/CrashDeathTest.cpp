@@ -524,6 +524,42 @@ TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
         "The crash report did not finish in time; what it wrote first is in " + folder + "crash.txt\n");
 }
 
+namespace
+{
+
+// Reads the link map of the current folder as the report does, once the faulting thread has
+// taken the report up; says so once the time limit has moved on after it.
+void ReportReadingAMap(const platform::CrashRecord&)
+{
+    const uint64_t before = TimeLimitEndAfter(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the clock moves on
+    std::string report = "nothing to look up";
+    Kavo::CrashHandler::LookupMapFile(report);
+    TimeLimitEndAfter(before);
+    std::fputs("the map's read took steps\n", stderr);
+}
+
+} // namespace
+
+// A big program's map takes seconds to read: the read takes steps of the report as it goes, so a
+// slow machine's read is not ended by the time limit as a report that stopped.
+TEST_F(CrashDeathTest, ReadingALongMapTakesStepsOfTheReport)
+{
+    std::string map;
+    for (int i = 0; i < 20000; ++i)
+        map += " 0001:" + std::to_string(10000000 + i) + "       name" + std::to_string(i) + "\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(folder + "program.map", map));
+    EXPECT_EXIT(
+        {
+            platform::SetCurrentFolder(folder);
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(30000);
+            platform::InstallCrashHandlers(&ReportReadingAMap);
+            crashtest::CrashByNullWrite();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "the map's read took steps");
+}
+
 // Where the report's file cannot be written (here a folder stands in its place, which no write
 // gets past, not even a superuser's), the line says so and names no file that was not written.
 TEST_F(CrashDeathTest, AReportThatCouldNotBeWrittenIsNotNamedAsWritten)
