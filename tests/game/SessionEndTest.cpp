@@ -17,6 +17,7 @@
 #include "puzzle/Board.h"
 #include "rules/GameBoardLogic.h"
 #include "rules/GameRulesConfig.h"
+#include "tests/CommandOutput.h"
 #include "tests/OwnXServer.h"
 #include "tests/ScratchNames.h"
 
@@ -294,20 +295,7 @@ protected:
         return false;
     }
 
-    static std::string Output(const std::string& command)
-    {
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r"))
-        {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe))
-                text += buffer;
-            pclose(pipe);
-        }
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
+    static std::string Output(const std::string& command) { return xtest::CommandOutput(command); }
     std::string Read(const std::string& name)
     {
         std::string text;

@@ -6,6 +6,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
 #include "platform/window/Window.h"
+#include "tests/CommandOutput.h"
 #include "tests/OwnXServer.h"
 
 #include <gmock/gmock.h>
@@ -112,19 +113,6 @@ std::string SaveOnTheMainThread(platform::DisplayLoss what)
                                                       : " lost, saved elsewhere");
 }
 
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
 } // namespace
 
 // A box up as the display goes (its copy of the program ends with it) is no box the player
@@ -147,10 +135,11 @@ TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
             std::thread(
                 [&]
                 {
-                    Output("export DISPLAY=" + server.Name() +
-                           "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep it?\"' && "
-                           "break; "
-                           "sleep 0.1; done");
+                    xtest::CommandOutput(
+                        "export DISPLAY=" + server.Name() +
+                        "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep it?\"' && "
+                        "break; "
+                        "sleep 0.1; done");
                     server.Stop();
                 })
                 .detach();
@@ -187,9 +176,10 @@ TEST(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
             if (!MainWindowOn(server)) std::_Exit(7);
             if (!platform::SetClipboardText("first")) std::_Exit(8);
             // Every window of the program's but the main one.
-            Output("export DISPLAY=" + server.Name() +
-                   "; xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \\(has no name\\)/ { print $1 }' | "
-                   "xargs -r -n1 xdotool windowclose");
+            xtest::CommandOutput(
+                "export DISPLAY=" + server.Name() +
+                "; xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \\(has no name\\)/ { print $1 }' | "
+                "xargs -r -n1 xdotool windowclose");
             // Each look at the main window waits for the display's answer, and so for the errors
             // of what was asked before it.
             for (const char* text : {"second", "third"})
