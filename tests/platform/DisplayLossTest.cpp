@@ -131,15 +131,17 @@ TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
             gMainThread = std::this_thread::get_id();
             platform::SetDisplayLossSaver(&SaveOnTheMainThread);
             // Once the box shows, the server goes (the box's title is of a type xdotool does not
-            // read).
+            // read). No pipe is opened meanwhile: the box's copy of the program, forked at the same
+            // time, would keep its end open.
             std::thread(
                 [&]
                 {
-                    xtest::CommandOutput(
-                        "export DISPLAY=" + server.Name() +
-                        "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep it?\"' && "
-                        "break; "
-                        "sleep 0.1; done");
+                    [[maybe_unused]] int status =
+                        std::system(("export DISPLAY=" + server.Name() +
+                                     "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep "
+                                     "it?\"' && break; "
+                                     "sleep 0.1; done")
+                                        .c_str());
                     server.Stop();
                 })
                 .detach();
