@@ -225,12 +225,8 @@ KavoAppBase::~KavoAppBase()
 
 bool KavoAppBase::SaveSessionOnce()
 {
-    if (!mSessionSaved)
-    {
-        mSessionSaved = true;
-        mSessionSavedWhole = SaveSession();
-    }
-    return mSessionSavedWhole;
+    if (!mSessionSaved) mSessionSaved = SaveSession();
+    return *mSessionSaved;
 }
 
 bool KavoAppBase::SaveForLostDisplay()

@@ -481,9 +481,8 @@ public:
     MusicInterface* mMusicInterface = nullptr;
     ResourceManager* mResourceManager = nullptr;
     bool mReadFromRegistry = false;
-    // Whether SaveSessionOnce ran, and its result.
-    bool mSessionSaved = false;
-    bool mSessionSavedWhole = false;
+    // SaveSessionOnce's result, once it ran.
+    std::optional<bool> mSessionSaved;
     std::string mProductVersion;
     bool mIsOpeningURL = false;
     bool mShutdownOnURLOpen = false;

@@ -15,7 +15,6 @@
 #include <X11/keysym.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -56,20 +55,14 @@ std::atomic<bool> gCloseNoted{false};
 std::atomic<int64_t> gFirstCloseMs{-1}; // when the first one came, on the monotonic clock
 static_assert(std::atomic<int64_t>::is_always_lock_free, "read and written by a signal handler");
 
-int64_t MonotonicMs()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 void OnCloseSignal(int signal)
 {
     gCloseNoted = true;
     // A crash report being made or shown takes no close up (the crashed thread may hold what a
     // shutdown needs): the process ends with the crash's own signal once its report is written.
     CloseCrashedProcess();
-    const int64_t now = MonotonicMs();
+    // The system clock reads the monotonic clock, which a signal handler may.
+    const int64_t now = int64_t(SystemClock::Instance().Counter() / 1000000);
     int64_t first = -1;
     if (gFirstCloseMs.compare_exchange_strong(first, now))
     {

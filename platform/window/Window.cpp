@@ -547,16 +547,11 @@ int MessageBox(const std::string& text, const std::string& title, unsigned flags
         }
         int answer = 0;
         if (SDL_ShowMessageBox(&box, &answer) == 0 && answer > 0) return answer;
-        // A box a close ended was answered by nobody: its words go to stderr as a later one's.
-        if (child.EndedByClose())
-        {
-            tell();
-            return escape;
-        }
-        // Nor was one the display took with it (or the main window it belongs to): on the main
-        // thread the look at the window ends the session, elsewhere the box answers as a close.
+        // A box a close ended was answered by nobody, nor was one the display took with it (or
+        // the main window it belongs to): on the main thread the look at the window ends the
+        // session; otherwise the words go to stderr as a later box's.
         CheckMainWindow();
-        if (DisplayLost())
+        if (child.EndedByClose() || DisplayLost())
         {
             tell();
             return escape;

@@ -228,12 +228,17 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Xdo("click 1");
     }
+    // The command that reads the part of the window at (x, y), w x h, from the screen; what to
+    // make of it follows.
+    std::string Import(int x, int y, int w, int h)
+    {
+        return OnDisplay() + "timeout 20 import -window " + Window(10) + " -crop " + std::to_string(w) + "x" +
+               std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    }
     Colour Mean(int x, int y, int w, int h)
     {
         const std::string text =
-            Output(OnDisplay() + "timeout 20 import -window " + Window(10) + " -crop " + std::to_string(w) +
-                   "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                   " -resize '1x1!' -depth 8 txt:- 2>/dev/null | tail -1");
+            Output(Import(x, y, w, h) + " -resize '1x1!' -depth 8 txt:- 2>/dev/null | tail -1");
         Colour c;
         size_t open = text.find('(');
         if (open != std::string::npos) std::sscanf(text.c_str() + open, "(%d,%d,%d", &c.r, &c.g, &c.b);
@@ -271,9 +276,7 @@ protected:
     // A picture of the part of the window, in the case's folder; returns its path.
     std::string Snap(int x, int y, int w, int h, const std::string& name)
     {
-        Output(OnDisplay() + "timeout 20 import -window " + Window(10) + " -crop " + std::to_string(w) + "x" +
-               std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage '" + folder +
-               name + "'");
+        Output(Import(x, y, w, h) + " +repage '" + folder + name + "'");
         return folder + name;
     }
     static int Count(const std::string& text, const std::string& part)
@@ -314,7 +317,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             platform::ReadFile(folder + "status.txt", line);
         }
-        return line.ends_with('\n') ? Read("status.txt") : "";
+        if (!line.ends_with('\n')) return "";
+        line.pop_back();
+        return line;
     }
     std::string SettingsPath() { return folder + "data/VelquisGames/Orlavintide/settings.reg"; }
     std::string SavedGamePath() { return folder + "data/VelquisGames/Orlavintide/savegame_NOVA.dat"; }

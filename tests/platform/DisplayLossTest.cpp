@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -55,18 +57,33 @@ void LoseTheDisplayOnAnotherThread(xtest::OwnXServer& server)
     server.Stop();
 }
 
+// Each case on an X server of its own, in a child process.
+class DisplayLoss : public ::testing::Test
+{
+protected:
+    // Starts the server once the tools the case needs are there (scripts/install-deps.sh installs
+    // them).
+    void StartServer(std::initializer_list<const char*> tools)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        for (const char* tool : tools)
+            ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
+                << tool << " is missing: scripts/install-deps.sh installs it";
+        server = std::make_unique<xtest::OwnXServer>();
+        ASSERT_FALSE(server->Name().empty()) << "Xvfb did not start";
+    }
+
+    std::unique_ptr<xtest::OwnXServer> server;
+};
+
 } // namespace
 
-TEST(DisplayLoss, FoundOnAnotherThreadTheMainThreadSaves)
+TEST_F(DisplayLoss, FoundOnAnotherThreadTheMainThreadSaves)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ASSERT_EQ(std::system("command -v Xvfb >/dev/null"), 0)
-        << "Xvfb is missing: scripts/install-deps.sh installs it";
-    xtest::OwnXServer server;
-    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb"}));
     EXPECT_EXIT(
         {
-            LoseTheDisplayOnAnotherThread(server);
+            LoseTheDisplayOnAnotherThread(*server);
             // The main thread's loop; it ends here only through the loss.
             for (int i = 0; i < 3000; ++i)
             {
@@ -81,7 +98,7 @@ TEST(DisplayLoss, FoundOnAnotherThreadTheMainThreadSaves)
     // program running: the thread that found the loss ends it after its wait, nothing saved.
     EXPECT_EXIT(
         {
-            LoseTheDisplayOnAnotherThread(server);
+            LoseTheDisplayOnAnotherThread(*server);
             std::this_thread::sleep_for(std::chrono::milliseconds(platform::kDisplayLossWaitMs * 12));
             std::_Exit(8);
         },
@@ -106,30 +123,24 @@ bool MainWindowOn(const xtest::OwnXServer& server)
     return true;
 }
 
-std::string SaveOnTheMainThread(platform::DisplayLoss what)
+std::string SaveAndSayWhatAndWhere(platform::DisplayLoss what)
 {
-    return std::string(what == platform::DisplayLoss::Window ? "window" : "display") +
-           (std::this_thread::get_id() == gMainThread ? " lost, saved on the main thread"
-                                                      : " lost, saved elsewhere");
+    return std::string(what == platform::DisplayLoss::Window ? "window lost, " : "display lost, ") +
+           SaveAndSayWhere(what);
 }
 
 } // namespace
 
 // A box up as the display goes (its copy of the program ends with it) is no box the player
 // answered: the session ends there with the save, and no answer is taken from it.
-TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
+TEST_F(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* tool : {"Xvfb", "xwininfo"})
-        ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
-            << tool << " is missing: scripts/install-deps.sh installs it";
-    xtest::OwnXServer server;
-    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xwininfo"}));
     EXPECT_EXIT(
         {
-            if (!MainWindowOn(server)) std::_Exit(7);
+            if (!MainWindowOn(*server)) std::_Exit(7);
             gMainThread = std::this_thread::get_id();
-            platform::SetDisplayLossSaver(&SaveOnTheMainThread);
+            platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
             // Once the box shows, the server goes (the box's title is of a type xdotool does not
             // read). No pipe is opened meanwhile: the box's copy of the program, forked at the same
             // time, would keep its end open.
@@ -137,12 +148,12 @@ TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
                 [&]
                 {
                     [[maybe_unused]] int status =
-                        std::system(("export DISPLAY=" + server.Name() +
+                        std::system(("export DISPLAY=" + server->Name() +
                                      "; for i in $(seq 600); do xwininfo -root -children | grep -qF '\"Keep "
                                      "it?\"' && break; "
                                      "sleep 0.1; done")
                                         .c_str());
-                    server.Stop();
+                    server->Stop();
                 })
                 .detach();
             const int answer = platform::MessageBox("Keep the new setting?", "Keep it?",
@@ -157,14 +168,9 @@ TEST(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
 // A protocol error about anything but the main window (here the window the desktop layer keeps for
 // the clipboard, destroyed by another program) is told once, and the program goes on, where Xlib
 // would end it.
-TEST(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
+TEST_F(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* tool : {"Xvfb", "xwininfo", "xdotool"})
-        ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
-            << tool << " is missing: scripts/install-deps.sh installs it";
-    xtest::OwnXServer server;
-    ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xwininfo", "xdotool"}));
     const auto toldOnce = [](const std::string& err)
     {
         const std::string line =
@@ -175,11 +181,11 @@ TEST(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
     };
     EXPECT_EXIT(
         {
-            if (!MainWindowOn(server)) std::_Exit(7);
+            if (!MainWindowOn(*server)) std::_Exit(7);
             if (!platform::SetClipboardText("first")) std::_Exit(8);
             // Every window of the program's but the main one.
             xtest::CommandOutput(
-                "export DISPLAY=" + server.Name() +
+                "export DISPLAY=" + server->Name() +
                 "; xwininfo -root -children | awk '/^ +0x[0-9a-f]+ \\(has no name\\)/ { print $1 }' | "
                 "xargs -r -n1 xdotool windowclose");
             // Each look at the main window waits for the display's answer, and so for the errors
