@@ -69,9 +69,7 @@ std::string Narrow(const std::wstring& text)
 // its close would have saved.
 std::string SaveAtLostDisplay(platform::DisplayLoss what)
 {
-    const std::string lost = what == platform::DisplayLoss::Window
-                                 ? "The game's window was destroyed by another program"
-                                 : "The display was lost";
+    const std::string lost = platform::DisplayLossText(what);
     KavoAppBase* app = gKavoApp;
     if (app != nullptr && !app->SaveForLostDisplay()) return lost + "; the game could not be saved whole.";
     return lost + "; the game and its settings were saved.";

@@ -18,6 +18,8 @@ packages=(
     # real program driven on it (xdotool's keys and clicks, ImageMagick's import takes the window
     # and its display covers it, xset sets the screen saver's time-out)
     xvfb x11-utils openbox libxtst6 xdotool imagemagick x11-xserver-utils
+    # OpenGL on the virtual display (Mesa's software rasteriser): the 3D road's tests there
+    libgl1-mesa-dri
     # system fonts: FreeType, fontconfig and the faces that stand in for the usual Windows ones
     libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
     # image files

@@ -318,8 +318,12 @@ bool OpenScreen(ScreenRoad road, bool vsync, std::string& error)
     if (!d.renderer)
     {
         Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        // An OpenGL renderer makes the window anew: the one it destroys is the program's own
+        // doing, not another program's, and the new one is the window on screen from now on.
+        d.x11Window = 0;
         d.renderer = SDL_CreateRenderer(d.window, -1, flags);
         if (!d.renderer) d.renderer = SDL_CreateRenderer(d.window, -1, SDL_RENDERER_SOFTWARE);
+        detail::NoteMainWindow();
         if (!d.renderer)
         {
             error = std::string("SDL_CreateRenderer: ") + SDL_GetError();

@@ -145,6 +145,12 @@ void SetDisplayLossSaver(DisplayLossSaver saver)
     gSaver = saver;
 }
 
+std::string DisplayLossText(DisplayLoss what)
+{
+    return what == DisplayLoss::Window ? "The game's window was destroyed by another program"
+                                       : "The display was lost";
+}
+
 bool DisplayLost()
 {
     return gLost.load() != kNotLost;
@@ -166,8 +172,7 @@ void EndForLostDisplay()
     {
         const DisplayLoss what =
             gLost.load() == int(DisplayLoss::Window) ? DisplayLoss::Window : DisplayLoss::Display;
-        std::string line =
-            what == DisplayLoss::Window ? "The main window was destroyed." : "The display was lost.";
+        std::string line = DisplayLossText(what) + ".";
         if (DisplayLossSaver saver = gSaver.load()) line = saver(what);
         WriteToStderr((line + "\n").c_str());
     }

@@ -42,14 +42,18 @@ using DisplayLossSaver = std::string (*)(DisplayLoss what);
 // then passes errors on to this one), and the program's own connections (PrivateDesktop) when
 // they open; later calls do nothing.
 void CatchDisplayLoss();
-// The saver of the session; null for none (the line then only says the display was lost).
+// The saver of the session; null for none (the line then only says what was lost).
 void SetDisplayLossSaver(DisplayLossSaver saver);
+// What was lost, as the line on stderr says it, without a full stop: a saver's line goes on
+// from it.
+std::string DisplayLossText(DisplayLoss what);
 // True once a connection to the display was found broken, or the main window destroyed, for
 // good. Any thread.
 bool DisplayLost();
-// Main thread, where a call to the display may have failed for its loss (a message box that
-// could not show): asks the display for the main window, so that a display or a window gone ends
-// the session here. Does nothing without an X11 main window.
+// A round trip to the display about the main window (the one on screen), on the main thread:
+// when the display or the window is gone, the session ends here as above; when both are there,
+// it returns. For where a call to the display may have failed for their loss (a message box that
+// could not show). Off the main thread, and without an X11 main window, it does nothing.
 void CheckMainWindow();
 // Main thread: the saver once, its line on stderr, and the end with kDisplayLostStatus.
 [[noreturn]] void EndForLostDisplay();

@@ -41,8 +41,10 @@ struct Desktop
     // The thread that brought the video up: the only one that may call SDL's video and
     // renderer functions.
     SDL_threadID mainThread = 0;
-    // The main window's X11 window, for the crash windows' connection to hide it from another
-    // thread, and its connection (an Xlib Display); 0 and null without one.
+    // The main window's X11 window and its connection (an Xlib Display); 0 and null without one.
+    // The crash windows' connection hides it from another thread, and the handler of protocol
+    // errors tells by it that another program destroyed it: it is always the window on screen,
+    // noted anew wherever the desktop layer may make the window anew (NoteMainWindow).
     std::atomic<unsigned long> x11Window{0};
     std::atomic<struct _XDisplay*> x11Display{nullptr};
     // The last cursor position in game coordinates and whether it is over the window; written
@@ -68,6 +70,10 @@ Desktop& GetDesktop();
 
 // Whether the caller runs on the thread that brought the video up.
 bool OnVideoThread();
+
+// Notes the main window's X11 window as the desktop layer now has it. The layer makes it anew
+// below the same SDL window when it is made and when the first OpenGL renderer is made for it.
+void NoteMainWindow();
 
 // A pointer position of a mouse event to game coordinates. In full screen the renderer maps
 // events to the scaled screen image itself; without a renderer they are mapped here through the

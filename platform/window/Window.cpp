@@ -59,24 +59,22 @@ void WindowToGame(int& x, int& y)
     y = std::clamp(y, 0, d.screenHeight - 1);
 }
 
-} // namespace detail
-
-using detail::GetDesktop;
-
-namespace
+void NoteMainWindow()
 {
-
-// The main window's X11 window, for hiding it from another thread. A renderer may make the
-// window anew below the same SDL window: it is taken again when the window is shown.
-void NoteX11Window()
-{
-    detail::Desktop& d = GetDesktop();
+    Desktop& d = GetDesktop();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     const bool x11 = d.window && SDL_GetWindowWMInfo(d.window, &info) && info.subsystem == SDL_SYSWM_X11;
     d.x11Display = x11 ? info.info.x11.display : nullptr;
     d.x11Window = x11 ? info.info.x11.window : 0;
 }
+
+} // namespace detail
+
+using detail::GetDesktop;
+
+namespace
+{
 
 std::mutex gAnswererLock;
 MessageBoxAnswerer gAnswerer;
@@ -279,7 +277,7 @@ bool CreateMainWindow(const WindowOptions& options, std::string& error)
         error = std::string("SDL_CreateWindow: ") + SDL_GetError();
         return false;
     }
-    NoteX11Window();
+    detail::NoteMainWindow();
     d.fullscreen = options.fullscreen;
     d.clientWidth = options.clientWidth;
     d.clientHeight = options.clientHeight;
@@ -340,7 +338,7 @@ void ShowMainWindow(bool show)
     if (!window) return;
     if (show)
     {
-        NoteX11Window();
+        detail::NoteMainWindow();
         SDL_ShowWindow(window);
     }
     else

@@ -50,6 +50,9 @@ enum class End
 {
     DisplayLost,
     WindowDestroyed, // by another client, as a window manager's force close or xdotool does
+    // The same after the 3D road was switched on in play (Shift+F8 with the debug keys), which
+    // makes the window anew.
+    WindowDestroyedAfter3DSwitch,
     Hangup,
     Terminate,
     TerminateThenHangup, // 1 ms apart
@@ -101,13 +104,15 @@ protected:
     }
 
     // Starts the game with the player Nova on a display of its own, with a window manager when
-    // asked, in a folder of the case's own.
-    void Launch(const std::string& name, const std::string& arguments = "", bool windowManager = false)
+    // asked, in a folder of the case's own. A game that may switch to 3D starts on the software
+    // road, its 3D test told to accept the virtual display's software rasteriser.
+    void Launch(const std::string& name, const std::string& arguments = "", bool windowManager = false,
+                bool may3D = false)
     {
         folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + name + "/";
         std::filesystem::create_directories(folder + "runtime");
         std::filesystem::permissions(folder + "runtime", std::filesystem::perms::owner_all);
-        ASSERT_NO_FATAL_FAILURE(StorePlayer());
+        ASSERT_NO_FATAL_FAILURE(StorePlayer(may3D));
         display = std::make_unique<xtest::OwnXServer>();
         ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
         if (windowManager)
@@ -131,8 +136,13 @@ protected:
     // Runs the game to the moment and ends the session so; the game's folder is left for reading.
     void Play(const Case& c, bool windowManager = false)
     {
-        ASSERT_NO_FATAL_FAILURE(Launch(c.name, "", windowManager));
+        const bool switch3D = c.end == End::WindowDestroyedAfter3DSwitch;
+        ASSERT_NO_FATAL_FAILURE(Launch(c.name, "", windowManager, switch3D));
         ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment));
+        if (switch3D)
+        {
+            ASSERT_NO_FATAL_FAILURE(SwitchTo3D());
+        }
         // The player's files as they were are gone: what is there after the end, the end wrote.
         std::filesystem::remove(SettingsPath());
         std::filesystem::remove(SavedGamePath());
@@ -140,7 +150,7 @@ protected:
         {
             display->Stop();
         }
-        else if (c.end == End::WindowDestroyed)
+        else if (c.end == End::WindowDestroyed || switch3D)
         {
             Xdo("windowclose " + Window(10));
         }
@@ -161,9 +171,19 @@ protected:
     }
 
     // The player Nova, who has seen the tutorial, is the one the game starts with.
-    void StorePlayer()
+    void StorePlayer(bool may3D)
     {
         platform::RegistryStore store;
+        if (may3D)
+        {
+            std::string zero, one;
+            platform::AppendLE32(zero, 0);
+            platform::AppendLE32(one, 1);
+            ASSERT_TRUE(store.CreateKey(std::string(kRoot) + "\\Test3D"));
+            store.SetValue(std::string(kRoot) + "\\Test3D", "AcceptSoftwareRenderer", platform::kRegDword,
+                           one);
+            store.SetValue(kRoot, "Is3D", platform::kRegDword, zero);
+        }
         const std::string player = std::string(kRoot) + "\\" + Kavo::UserRegistryPath("Nova");
         std::string skipTutorial;
         platform::AppendLE32(skipTutorial, uint32_t(Kavo::UserProfile::kSkipTutorial));
@@ -210,6 +230,26 @@ protected:
         if (moment == Moment::Board) return;
         // "Main menu": the box that asks about the game in progress.
         ASSERT_TRUE(ClickUntilChanged(60, 520, 300, 380, 200, 60)) << "no box";
+    }
+
+    // In play, the 3D road switched on as a player with the debug keys does it (Ctrl+Alt+D, then
+    // Shift+F8): the game draws through the renderer, and the box that says so is answered.
+    void SwitchTo3D()
+    {
+        const std::string window = Window(10);
+        Xdo("key --window " + window + " ctrl+alt+d");
+        Xdo("key --window " + window + " shift+F8");
+        // The box's title is of a type xdotool does not read.
+        const std::string box =
+            Output(OnDisplay() + "timeout 60 sh -c \"until xwininfo -root -children | grep -F " +
+                   "'\\\"Mode Switch\\\"'; do sleep 0.1; done\" | awk '{ print $1 }'");
+        ASSERT_FALSE(box.empty()) << "no box: " << Read("err.txt");
+        EXPECT_NE(Read("err.txt").find("Display: drawing through the 3D renderer"), std::string::npos)
+            << Read("err.txt");
+        Xdo("key --window " + box + " Return");
+        ASSERT_TRUE(Output(OnDisplay() + "timeout 20 sh -c \"while xwininfo -root -children | grep -qF " +
+                           "'\\\"Mode Switch\\\"'; do sleep 0.1; done\" && echo gone") == "gone")
+            << "the box stayed";
     }
 
     // The game's visible window; empty when none shows within the seconds.
@@ -378,7 +418,8 @@ protected:
         // A sanitizer build's game says what it found on stderr: the session's end skips the
         // checks at exit, not those along the way.
         EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.name << ": " << err;
-        if (c.end == End::DisplayLost || c.end == End::WindowDestroyed)
+        if (c.end == End::DisplayLost || c.end == End::WindowDestroyed ||
+            c.end == End::WindowDestroyedAfter3DSwitch)
         {
             EXPECT_EQ(status, "1") << c.name << ": " << err;
             // Its one line, the last (the files' text drops the line end).
@@ -442,6 +483,7 @@ TEST_F(SessionEnd, ALostDisplayOrWindowSavesWhatTheCloseSaves)
         {"display-dialog", Moment::Dialog, End::DisplayLost},
         {"window-menu", Moment::Menu, End::WindowDestroyed},
         {"window-board", Moment::Board, End::WindowDestroyed},
+        {"window-board-3d", Moment::Board, End::WindowDestroyedAfter3DSwitch},
     };
     PlayEach(cases);
 }

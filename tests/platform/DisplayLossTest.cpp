@@ -3,6 +3,7 @@
 // The test stops an X server of its own under a connection of the program's own.
 // threaded: a connection on another thread finds the loss while the main thread takes messages.
 #include "platform/window/DisplayLoss.h"
+#include "platform/display/Screen.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
 #include "platform/window/Window.h"
@@ -198,4 +199,48 @@ TEST_F(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(3), ::testing::Truly(toldOnce));
+}
+
+// An OpenGL renderer made for the shown window (as the 3D road switched on in play makes it) makes
+// the window anew: the window it destroyed is the program's own doing, so a look at the window goes
+// on; the new one destroyed by another program ends the session, with the saver's line or, without
+// a saver, the line that says so.
+TEST_F(DisplayLoss, TheWindowARendererMadeAnewIsTheOneWatched)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xdotool"}));
+    struct Case
+    {
+        bool saver;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, "window lost, saved on the main thread\n"},
+        {false, "The game's window was destroyed by another program.\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                if (!MainWindowOn(*server)) std::_Exit(7);
+                gMainThread = std::this_thread::get_id();
+                if (c.saver) platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
+                setenv("SDL_RENDER_DRIVER", "opengl", 1);
+                std::string error;
+                if (!platform::OpenScreen(platform::ScreenRoad::Renderer, false, error) ||
+                    platform::ScreenRendererName() != "opengl")
+                {
+                    // Mesa's OpenGL (scripts/install-deps.sh installs it) draws on the server.
+                    std::fprintf(stderr, "no OpenGL renderer: %s\n", error.c_str());
+                    std::_Exit(8);
+                }
+                platform::CheckMainWindow();
+                std::fputs("the window made anew goes on\n", stderr);
+                xtest::CommandOutput(
+                    "export DISPLAY=" + server->Name() +
+                    "; xdotool search --name '^Session$' | xargs -r -n1 xdotool windowclose");
+                platform::CheckMainWindow();
+                std::_Exit(9);
+            },
+            ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+            std::string("^the window made anew goes on\n") + c.line + "$")
+            << (c.saver ? "with a saver" : "without one");
 }
