@@ -273,6 +273,14 @@ void DesktopProbe::MovePointer(int x, int y)
     XSync(d.display, False);
 }
 
+void DesktopProbe::DestroyWindow(const Shown& window)
+{
+    Impl& d = *mImpl;
+    if (!d.display || window.id == 0) return;
+    XDestroyWindow(d.display, Window(window.id));
+    XSync(d.display, False);
+}
+
 void DesktopProbe::Click(int x, int y)
 {
     Impl& d = *mImpl;

@@ -51,6 +51,9 @@ public:
     void Click(int x, int y);
     // The pointer moved to a point of the screen.
     void MovePointer(int x, int y);
+    // The window destroyed by this connection, another program's, as a window manager's forced
+    // close or xdotool's windowclose destroys it: the program that made it is not asked.
+    void DestroyWindow(const Shown& window);
 
     struct Impl;
 

@@ -84,6 +84,7 @@ struct PrivateDesktop::Impl
         XImage* image = nullptr; // the picture in the display's pixel layout
         bool mapped = false;
         bool wantsFocus = true;
+        bool gone = false; // destroyed by another program: nothing more is asked of it
     };
 
     Display* display = nullptr;
@@ -117,7 +118,7 @@ struct PrivateDesktop::Impl
             w.image = nullptr;
         }
         if (w.gc) XFreeGC(display, w.gc);
-        if (w.window) XDestroyWindow(display, w.window);
+        if (w.window && !w.gone) XDestroyWindow(display, w.window);
         w = OwnWindow();
     }
 
@@ -251,6 +252,18 @@ struct PrivateDesktop::Impl
             out.x = e.xmotion.x;
             out.y = e.xmotion.y;
             return out.window != 0;
+        }
+        case DestroyNotify:
+        {
+            // Another program destroyed the window (the program's own leave the list before they
+            // go): for the caller, the window was closed.
+            out.window = IdOf(e.xdestroywindow.window);
+            if (!out.window) return false;
+            OwnWindow& w = windows[out.window];
+            w.gone = true;
+            w.mapped = false;
+            out.kind = EventKind::CloseAsked;
+            return true;
         }
         case ClientMessage:
             if (e.xclient.message_type == protocols && Atom(e.xclient.data.l[0]) == deleteWindow)
@@ -440,7 +453,7 @@ void PrivateDesktop::ShowPicture(int window, const uint32_t* pixels, int width, 
 {
     Impl& d = *mImpl;
     auto it = d.windows.find(window);
-    if (it == d.windows.end() || width <= 0 || height <= 0) return;
+    if (it == d.windows.end() || it->second.gone || width <= 0 || height <= 0) return;
     Impl::OwnWindow& w = it->second;
     Visual* visual = DefaultVisual(d.display, d.screen);
     int depth = DefaultDepth(d.display, d.screen);

@@ -33,7 +33,8 @@ public:
         ButtonUp,
         PointerMove, // x, y in the window, while a button is held
         Wheel,       // wheel: notches away from the user (positive) or towards
-        CloseAsked,  // the desktop's close button of the window
+        CloseAsked,  // the desktop's close button of the window, or the window destroyed by
+                     // another program
         Exposed,     // the window must be shown again (ShowPicture)
     };
     struct Event

@@ -234,6 +234,51 @@ TEST_F(CrashWindowsOnTheDesktop, EscapeInTheDetailsAndTheRetryBoxEndsTheWindows)
     EXPECT_TRUE(probe.WaitUntilGone("Submitting Report", kWaitMs));
 }
 
+// Each window of the report destroyed by another program (a window manager's forced close,
+// xdotool's windowclose) is that window closed: the error window and the details end the
+// windows, nothing sent; the progress window stops the upload, which ends them without a retry
+// box; the retry box ends them.
+TEST_F(CrashWindowsOnTheDesktop, AWindowDestroyedByAnotherProgramIsThatWindowClosed)
+{
+    {
+        Start(nullptr);
+        probe.DestroyWindow(Shows("Fatal Error!", kWaitMs));
+        ASSERT_TRUE(Finished()) << "the error window";
+    }
+    {
+        LoopbackServer server({});
+        Start(&server);
+        Opens("Fatal Error!");
+        probe.PressKey(VK_RETURN);
+        probe.DestroyWindow(Shows("Error Details", kWaitMs));
+        ASSERT_TRUE(Finished()) << "the details";
+        EXPECT_TRUE(server.Finish().empty()) << "a report was sent";
+    }
+    {
+        LoopbackServer server({{LoopbackServer::ReadRequest(), LoopbackServer::Hold()}});
+        Kavo::gHTTPTransfer.Reset();
+        Start(&server);
+        Opens("Fatal Error!");
+        probe.PressKey(VK_RETURN);
+        Opens("Error Details");
+        probe.PressKey(VK_RETURN, false, true);
+        probe.DestroyWindow(Shows("Submitting Report", kWaitMs));
+        ASSERT_TRUE(Finished()) << "the progress window";
+        EXPECT_EQ(Kavo::gHTTPTransfer.GetResult(), Kavo::HTTPTransfer::kAborted);
+        EXPECT_TRUE(probe.WaitUntilGone("Connection Failed", 0));
+        server.Release();
+    }
+    LoopbackServer failing({kFails});
+    Start(&failing);
+    Opens("Fatal Error!");
+    probe.PressKey(VK_RETURN);
+    Opens("Error Details");
+    probe.PressKey(VK_RETURN, false, true);
+    probe.DestroyWindow(Shows("Connection Failed", kWaitMs));
+    ASSERT_TRUE(Finished()) << "the retry box";
+    EXPECT_TRUE(probe.WaitUntilGone("Submitting Report", kWaitMs));
+}
+
 namespace
 {
 
@@ -464,17 +509,27 @@ protected:
 
 } // namespace
 
-// "-crash": the report's window comes although nothing but the desktop is there to show it.
+// "-crash": the report's window comes although nothing but the desktop is there to show it. It
+// ends with Return, Escape, or destroyed by another program (0), and the game with the fault.
 TEST_F(GameOnTheDesktop, CrashOnPurposeShowsTheWindowAndEndsWithTheFault)
 {
-    for (int key : {VK_RETURN, VK_ESCAPE})
+    for (int key : {VK_RETURN, VK_ESCAPE, 0})
     {
         Launch("-crash");
-        Opens("Fatal Error!", kGameWaitMs);
-        probe.PressKey(key);
-        EXPECT_EQ(Status(), std::to_string(128 + 11) + "\n") << Read("err.txt");
+        DesktopProbe::Shown window = Opens("Fatal Error!", kGameWaitMs);
+        if (key != 0)
+            probe.PressKey(key);
+        else
+            probe.DestroyWindow(window);
+        const std::string status = Status();
+        EXPECT_EQ(status, std::to_string(128 + 11) + "\n") << key << ": " << Read("err.txt");
+        if (status.empty())
+        {
+            EXPECT_EQ(std::system(("kill -KILL " + Read("pid.txt")).c_str()), 0);
+        }
         EXPECT_TRUE(probe.WaitUntilGone("Fatal Error!", kWaitMs));
         EXPECT_EQ(Read("crash.txt").rfind("Exception: Access Violation", 0), 0u);
+        EXPECT_NE(Read("crash.txt").find("\r\nProduct: Orlavintide\r\n"), std::string::npos) << key;
         EXPECT_EQ(Read("err.txt").find("Fatal Error!"), std::string::npos) << "the report went to stderr";
     }
 }
