@@ -186,12 +186,6 @@ void Capture(int signal, siginfo_t* info, void* context, int tid)
     r.pointerFrameCount = WalkFramePointers(regs.rip, regs.rbp, r.pointerFrames, kMaxCrashFrames);
 }
 
-// The real monotonic clock (not one a test installed), in milliseconds; a signal handler may read it.
-uint64_t MonotonicMs()
-{
-    return SystemClock::Instance().Counter() / 1000000;
-}
-
 // How the faulting thread's wait for the report ended.
 enum class WaitEnd
 {
@@ -209,14 +203,14 @@ enum class WaitEnd
 WaitEnd WaitForTheReport()
 {
     // The deadline is kept in one place only, where tests read it too.
-    gTimeLimitEndMs = MonotonicMs() + gWindowTimeLimitMs.load();
+    gTimeLimitEndMs = SystemClock::MonotonicMs() + gWindowTimeLimitMs.load();
     bool shown = false;
     for (;;)
     {
         int timeout = -1;
         if (!shown)
         {
-            const uint64_t now = MonotonicMs(), deadline = gTimeLimitEndMs.load();
+            const uint64_t now = SystemClock::MonotonicMs(), deadline = gTimeLimitEndMs.load();
             if (now >= deadline) return WaitEnd::TimeLimit;
             timeout = int(deadline - now);
         }
@@ -232,7 +226,7 @@ WaitEnd WaitForTheReport()
         if (byte == kReportDone) return WaitEnd::ReportDone;
         if (byte == kWindowShown) shown = true;
         if (byte == kStepDone || byte == kReportWritten)
-            gTimeLimitEndMs = MonotonicMs() + gWindowTimeLimitMs.load();
+            gTimeLimitEndMs = SystemClock::MonotonicMs() + gWindowTimeLimitMs.load();
         if (byte == kReportWritten && (CloseSignalNoted() || DisplayLost())) return WaitEnd::CloseRequested;
     }
 }
@@ -330,8 +324,14 @@ void WatcherMain()
     }
 }
 
-// The main thread's alternate stack, kept for the life of the process.
-AlternateStack gMainThreadStack;
+// The main thread's alternate stack, kept for the life of the process: never destroyed, so a
+// fault while the static objects are destroyed at the exit still has it. Made at its first use,
+// which may come from another file's static object.
+AlternateStack& MainThreadStack()
+{
+    static AlternateStack* stack = new AlternateStack;
+    return *stack;
+}
 
 } // namespace
 
@@ -343,7 +343,7 @@ bool InstallCrashHandlers(CrashReporter reporter)
     gInstallPid = getpid();
     ModuleMap::Refresh();
     LoadedObjects::Refresh();
-    gMainThreadStack.Install();
+    MainThreadStack().Install();
     struct sigaction action = {};
     action.sa_sigaction = OnFaultSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;

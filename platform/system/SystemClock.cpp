@@ -52,6 +52,11 @@ SystemClock& SystemClock::Instance()
     return gSystemClock;
 }
 
+uint64_t SystemClock::MonotonicMs()
+{
+    return MonotonicNanoseconds() / 1000000ull;
+}
+
 uint32_t SystemClock::Ticks()
 {
     return uint32_t(MonotonicNanoseconds() / 1000000ull);

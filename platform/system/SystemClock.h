@@ -17,6 +17,10 @@ public:
     void Sleep(uint32_t ms) override;
 
     static SystemClock& Instance();
+
+    // The monotonic clock in milliseconds, read without an object: a signal handler may call
+    // it at any time, also while the program's static objects are destroyed at its exit.
+    static uint64_t MonotonicMs();
 };
 
 } // namespace platform

@@ -61,8 +61,7 @@ void OnCloseSignal(int signal)
     // A crash report being made or shown takes no close up (the crashed thread may hold what a
     // shutdown needs): the process ends with the crash's own signal once its report is written.
     CloseCrashedProcess();
-    // The system clock reads the monotonic clock, which a signal handler may.
-    const int64_t now = int64_t(SystemClock::Instance().Counter() / 1000000);
+    const int64_t now = int64_t(SystemClock::MonotonicMs());
     int64_t first = -1;
     if (gFirstCloseMs.compare_exchange_strong(first, now))
     {

@@ -6,11 +6,14 @@
 // threaded: the close comes from a signal handler while the main thread runs.
 #include "AppTestSupport.h"
 #include "platform/window/Messages.h"
+#include "tests/AfterStaticObjects.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -86,10 +89,24 @@ TEST(CloseSignals, OnesThatComeWithTheFirstAreTheSameClose)
 }
 
 // A close that has not ended a while after its signal (here never taken up) is stuck: a later
-// SIGINT (a person's Ctrl+C) ends the program at once; a later SIGHUP does not.
+// SIGINT (a person's Ctrl+C) ends the program at once; a later SIGHUP does not. One second after
+// the first signal the close is not stuck yet: neither a SIGINT nor a SIGTERM ends it then.
 TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGINT, SIG_DFL);
+            platform::FakeClock clock;
+            TestApp app;
+            app.Initialize();
+            std::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::raise(SIGINT);
+            std::raise(SIGTERM);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
     EXPECT_EXIT(
         {
             std::signal(SIGINT, SIG_DFL);
@@ -104,6 +121,33 @@ TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
             std::_Exit(4);
         },
         ::testing::KilledBySignal(SIGINT), "");
+}
+
+// A close signal while the program exits (a second one late in a close, one after any other end)
+// calls nothing its exit destroyed: SIGHUP, then SIGTERM and SIGINT as a second and third close,
+// after every static object is gone. The sanitizer build reports any call on a destroyed object.
+TEST(CloseSignals, OnesDuringTheExitCallNothingDestroyed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                platform::FakeClock clock;
+                TestApp app;
+                app.Initialize();
+                app.RunUpdates(2);
+            }
+            xtest::gAfterStaticObjects = []
+            {
+                for (int signal : {SIGHUP, SIGTERM, SIGINT})
+                    std::raise(signal);
+                std::fputs("signalled at the exit\n", stderr);
+            };
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::AllOf(::testing::HasSubstr("signalled at the exit\n"),
+                         ::testing::Not(::testing::HasSubstr("runtime error"))));
 }
 
 // A fatal error after a close signal shows no box, before the loop has taken the close up as after

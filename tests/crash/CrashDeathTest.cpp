@@ -10,6 +10,7 @@
 #include "platform/fault/CrashSignals.h"
 #include "platform/files/Files.h"
 #include "platform/sound/SoundMixer.h"
+#include "platform/system/SystemClock.h"
 #include "platform/window/Messages.h"
 #include "tests/media/SoundTestSupport.h"
 
@@ -489,6 +490,24 @@ void ReportInSteps(const platform::CrashRecord&)
     std::fputs("each step moved the time limit on\n", stderr);
 }
 
+constexpr uint32_t kPacedLimitMs = 2000;
+
+// A report of three steps, each made half the time limit before the limit ends, as the faulting
+// thread set it at the one before: in all half as long again as one limit, never a limit without
+// a step.
+void ReportPacedByTheLimit(const platform::CrashRecord&)
+{
+    uint64_t end = TimeLimitEndAfter(0);
+    for (int step = 0; step < 3; ++step)
+    {
+        while (platform::SystemClock::MonotonicMs() + kPacedLimitMs / 2 < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        platform::CrashReportStepDone();
+        end = TimeLimitEndAfter(end);
+    }
+    std::fputs("the report went on for longer than one limit\n", stderr);
+}
+
 void ReportThatStops(const platform::CrashRecord&)
 {
     platform::NoteCrashReportFile("crash.txt", true);
@@ -499,8 +518,8 @@ void ReportThatStops(const platform::CrashRecord&)
 } // namespace
 
 // Each step of the report starts the time limit again: a report that keeps moving is not ended
-// by it, one that stops is (then a line on stderr says where its first words are, or that none
-// could be written).
+// by it, however long it takes in all; one that stops is (then a line on stderr says where its
+// first words are, or that none could be written).
 TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
 {
     EXPECT_EXIT(
@@ -512,6 +531,15 @@ TEST_F(CrashDeathTest, EachStepOfTheReportStartsTheTimeLimitAgain)
             crashtest::CrashByNullWrite();
         },
         ::testing::KilledBySignal(SIGSEGV), "each step moved the time limit on");
+    // The wait obeys the end each step sets, not the one it set at the fault.
+    EXPECT_EXIT(
+        {
+            crashtest::EndIfStillRunningAfter(std::chrono::seconds(60));
+            platform::SetCrashWindowTimeLimit(kPacedLimitMs);
+            platform::InstallCrashHandlers(&ReportPacedByTheLimit);
+            crashtest::CrashByNullWrite();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "the report went on for longer than one limit\n");
     EXPECT_EXIT(
         {
             platform::SetCurrentFolder(folder);

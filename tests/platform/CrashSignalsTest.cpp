@@ -1,0 +1,61 @@
+// The fault handler at the very end of the process: a fault after every static object is gone (a
+// destructor or a library that faults late in an exit) is still reported, the handler reading
+// nothing the exit destroyed; the sanitizer build reports any call on a destroyed object.
+// threaded: the handler hands the fault to the crash watcher thread and waits for its report.
+#include "platform/fault/CrashSignals.h"
+#include "tests/AfterStaticObjects.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+void SayReported(const platform::CrashRecord& record)
+{
+    std::fprintf(stderr, "reported signal %d\n", record.signal);
+}
+
+__attribute__((noinline, no_sanitize("null"))) void FaultByNullWrite()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+[[gnu::noinline]] int RecurseWithoutEnd(int depth)
+{
+    volatile char frame[256];
+    if (depth < 0) return 0;
+    frame[depth % 256] = char(depth);
+    return RecurseWithoutEnd(depth + 1) + frame[depth % 256];
+}
+
+void OverflowTheStack()
+{
+    RecurseWithoutEnd(0);
+}
+
+} // namespace
+
+// A fault, and a stack overflow (whose report runs on the thread's alternate stack), after the
+// exit destroyed every static object.
+TEST(CrashSignals, AFaultDuringTheExitIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (void (*fault)() : {&FaultByNullWrite, &OverflowTheStack})
+        EXPECT_EXIT(
+            {
+                if (!platform::InstallCrashHandlers(&SayReported)) std::_Exit(7);
+                xtest::gAfterStaticObjects = fault;
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(SIGSEGV),
+            ::testing::AllOf(::testing::HasSubstr("reported signal " + std::to_string(SIGSEGV) + "\n"),
+                             ::testing::Not(::testing::HasSubstr("runtime error"))))
+            << (fault == &FaultByNullWrite ? "a null write" : "a stack overflow");
+}
