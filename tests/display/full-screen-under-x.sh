@@ -21,7 +21,7 @@
 #   unshared    On a server without shared memory (MIT-SHM): the picture shows in full screen and
 #               in a window, and Xlib says nothing of the extension missing.
 #   crossed     In a window, resting so, a window dragged across the game and taken away leaves no
-#               trace: within a second the game's window shows what it showed before.
+#               trace: once it is gone the game's window shows what it showed before.
 #
 # The switches are counted from the program's debug output (a "Display:" line each). Screenshots
 # are kept in <build folder>/tests/display/full-screen-<case>-<wm>-<depth>[-<road>]/.
@@ -106,13 +106,6 @@ if [ -z "$(game_window)" ]; then
     fail "no window; the game wrote: $(tail -5 "$log" | tr '\n' ' ')"
     exit 1
 fi
-# The title screen, loaded.
-for _ in $(seq 200); do
-    grep -a -q "Resource Loading Time" "$log" && break
-    sleep 0.1
-done
-sleep 1
-
 switches() { grep -a -c '^Display:' "$log"; }
 # Runs the command every half second until it succeeds, for up to $1 seconds; fails when it never
 # did. For what a busy machine shows late, and a faulty program never.
@@ -124,13 +117,29 @@ within() {
         sleep 0.5
     done
 }
-# Waits up to 10 s for the count of switches to reach $1.
+# The pixels of the game's window that are not black, in the shot of it named $1.
+lit() {
+    import -window "$(game_window)" "$shots/$1.png"
+    printf '%.0f' "$(convert "$shots/$1.png" -fill white +opaque black -format '%[fx:mean*w*h]' info:)"
+}
+# The game's window shows a picture (the shot of it named $1).
+# shellcheck disable=SC2317 # run by within
+drawn() { [ "$(lit "$1")" -gt 100000 ]; }
+# The title screen, loaded and drawn.
+for _ in $(seq 200); do
+    grep -a -q "Resource Loading Time" "$log" && break
+    sleep 0.1
+done
+within 30 drawn loaded || fail "the title screen shows no picture"
+
+# Waits up to 10 s for the count of switches to reach $1, then for the new window to show its
+# picture.
 wait_switches() {
     for _ in $(seq 100); do
         [ "$(switches)" -ge "$1" ] && break
         sleep 0.1
     done
-    sleep 1 # the new window shown and drawn
+    within 30 drawn "switch-$1" || fail "the window of switch $1 shows no picture"
     # Keys typed next go to the focused window: under a window manager the new one is given the
     # focus a moment after it shows (longer on a loaded machine).
     [ "$wm" = none ] && return
@@ -149,6 +158,12 @@ bar() {
     convert "$shots/$1.png" -crop "1280x32+0+$y" +repage -fill white +opaque black \
         -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+# Both bars of the screen black, in a new shot named $1.
+# shellcheck disable=SC2317 # run by within
+black_bars() {
+    shot "$1"
+    [ "$(bar "$1" top)" -eq 0 ] && [ "$(bar "$1" bottom)" -eq 0 ]
+}
 # Both bars of a shot black.
 bars_black() {
     local top bottom
@@ -157,20 +172,28 @@ bars_black() {
     say "$1: $top pixels of the top bar and $bottom of the bottom bar are not black"
     [ "$top" -eq 0 ] && [ "$bottom" -eq 0 ] || fail "$1: the bars are not black ($top and $bottom pixels)"
 }
-# A white window of the given size mapped at (0, 0); its id in $cover.
+# A white window of the given size mapped at (0, 0), and drawn; its id in $cover.
 cover=
+# shellcheck disable=SC2317 # run by within
+cover_drawn() {
+    import -window "$cover" "$shots/cover.png" 2>/dev/null &&
+        [ "$(convert "$shots/cover.png" -format '%[fx:int(mean*100)]' info:)" -ge 99 ]
+}
 map_cover() {
     convert -size "$1" xc:white "$shots/white.png"
     display -geometry +0+0 "$shots/white.png" &
     cover_pid=$!
     cover=$(timeout 10 xdotool search --sync --onlyvisible --name '^ImageMagick' | tail -1)
-    sleep 1
+    within 30 cover_drawn || fail "the white window was not drawn"
 }
+# The white window taken away: it is gone from the server.
+# shellcheck disable=SC2317 # run by within
+cover_gone() { ! xwininfo -id "$cover" >/dev/null 2>&1; }
 unmap_cover() {
     kill "$cover_pid" 2>/dev/null
     wait "$cover_pid" 2>/dev/null
     cover_pid=
-    sleep 1
+    within 30 cover_gone || fail "the white window stayed"
 }
 started=$(switches)
 [ "$started" -eq 1 ] || fail "the game did not start in full screen once ($started displays)"
@@ -208,7 +231,9 @@ bars)
     shot top-covered
     [ "$(bar top-covered top)" -gt 30000 ] || fail "the window did not cover the top bar"
     unmap_cover
-    shot top-uncovered
+    # The program draws what the window uncovered once the server tells it; without that the bars
+    # stay white for good.
+    within 30 black_bars top-uncovered
     bars_black top-uncovered
 
     map_cover 1280x512
@@ -216,11 +241,14 @@ bars)
         xdotool windowmove "$cover" 0 "$y"
         sleep 0.2
     done
-    sleep 1
-    shot bottom-covered
-    [ "$(bar bottom-covered bottom)" -gt 30000 ] || fail "the window was not dragged over the bottom bar"
+    # shellcheck disable=SC2317 # run by within
+    bottom_covered() {
+        shot bottom-covered
+        [ "$(bar bottom-covered bottom)" -gt 30000 ]
+    }
+    within 30 bottom_covered || fail "the window was not dragged over the bottom bar"
     unmap_cover
-    shot bottom-uncovered
+    within 30 black_bars bottom-uncovered
     bars_black bottom-uncovered
 
     for round in 1 2; do
@@ -272,11 +300,6 @@ rest)
     bars_black back
     ;;
 unshared)
-    # The pixels of the game's window that are not black.
-    lit() {
-        import -window "$(game_window)" "$shots/$1.png"
-        printf '%.0f' "$(convert "$shots/$1.png" -fill white +opaque black -format '%[fx:mean*w*h]' info:)"
-    }
     [ "$(lit full)" -gt 100000 ] || fail "full screen shows no picture"
     xdotool key alt+Return
     wait_switches $((started + 1))
@@ -299,11 +322,18 @@ crossed)
     crossed=$(compare -metric AE "$shots/resting.png" "$shots/crossed.png" null: 2>&1)
     crossed=$(printf '%.0f' "$crossed" 2>/dev/null) || crossed=0
     [ "$crossed" -gt 30000 ] || fail "the window did not cross the game ($crossed pixels changed)"
-    unmap_cover # and a second
-    import -window "$window" "$shots/after.png"
-    differ=$(compare -metric AE "$shots/resting.png" "$shots/after.png" null: 2>&1)
-    differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=480000
-    say "a second after the window went $differ of the game's pixels differ from before"
+    unmap_cover
+    # The game draws what the window uncovered once the server tells it; without that the trace
+    # stays for good.
+    # shellcheck disable=SC2317 # run by within
+    as_before() {
+        import -window "$window" "$shots/after.png"
+        differ=$(compare -metric AE "$shots/resting.png" "$shots/after.png" null: 2>&1)
+        differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=480000
+        [ "$differ" -eq 0 ]
+    }
+    within 30 as_before
+    say "after the window went $differ of the game's pixels differ from before"
     [ "$differ" -eq 0 ] || fail "the window crossing the game left a trace ($differ pixels)"
     grep -a -q 'Rest over' "$log" && fail "the rest ended meanwhile: the game was not crossed while it rested"
     ;;
