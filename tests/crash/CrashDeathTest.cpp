@@ -12,6 +12,7 @@
 #include "platform/sound/SoundMixer.h"
 #include "platform/system/SystemClock.h"
 #include "platform/window/Messages.h"
+#include "tests/CrashOnPurpose.h"
 #include "tests/media/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,10 @@
 namespace crashtest
 {
 
-__attribute__((noinline, no_sanitize("null"))) void CrashByNullWrite()
-{
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
-}
-
 __attribute__((noinline, no_sanitize("null"))) void CrashOnTheOtherThread()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 2;
-}
-
-[[gnu::noinline]] int RecurseWithoutEnd(int depth)
-{
-    volatile char frame[256];
-    if (depth < 0) return 0;
-    frame[depth % 256] = char(depth);
-    return RecurseWithoutEnd(depth + 1) + frame[depth % 256];
 }
 
 [[gnu::noinline]] void ThrowUncaught()

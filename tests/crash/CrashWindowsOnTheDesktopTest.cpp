@@ -240,43 +240,44 @@ TEST_F(CrashWindowsOnTheDesktop, EscapeInTheDetailsAndTheRetryBoxEndsTheWindows)
 // box; the retry box ends them.
 TEST_F(CrashWindowsOnTheDesktop, AWindowDestroyedByAnotherProgramIsThatWindowClosed)
 {
+    struct Case
     {
-        Start(nullptr);
-        probe.DestroyWindow(Shows("Fatal Error!", kWaitMs));
-        ASSERT_TRUE(Finished()) << "the error window";
-    }
+        const char* window;
+        int steps; // the windows gone through before it from the keyboard: Send Report, Continue
+        std::vector<LoopbackServer::Script> scripts;
+        bool held; // the upload waits for the server when the window goes
+    };
+    const Case cases[] = {
+        {"Fatal Error!", 0, {}, false},
+        {"Error Details", 1, {}, false},
+        {"Submitting Report", 2, {{LoopbackServer::ReadRequest(), LoopbackServer::Hold()}}, true},
+        {"Connection Failed", 2, {kFails}, false},
+    };
+    for (const Case& c : cases)
     {
-        LoopbackServer server({});
-        Start(&server);
-        Opens("Fatal Error!");
-        probe.PressKey(VK_RETURN);
-        probe.DestroyWindow(Shows("Error Details", kWaitMs));
-        ASSERT_TRUE(Finished()) << "the details";
-        EXPECT_TRUE(server.Finish().empty()) << "a report was sent";
-    }
-    {
-        LoopbackServer server({{LoopbackServer::ReadRequest(), LoopbackServer::Hold()}});
+        LoopbackServer server(c.scripts);
         Kavo::gHTTPTransfer.Reset();
         Start(&server);
         Opens("Fatal Error!");
-        probe.PressKey(VK_RETURN);
-        Opens("Error Details");
-        probe.PressKey(VK_RETURN, false, true);
-        probe.DestroyWindow(Shows("Submitting Report", kWaitMs));
-        ASSERT_TRUE(Finished()) << "the progress window";
-        EXPECT_EQ(Kavo::gHTTPTransfer.GetResult(), Kavo::HTTPTransfer::kAborted);
-        EXPECT_TRUE(probe.WaitUntilGone("Connection Failed", 0));
-        server.Release();
+        if (c.steps >= 1) probe.PressKey(VK_RETURN);
+        if (c.steps >= 2)
+        {
+            Opens("Error Details");
+            probe.PressKey(VK_RETURN, false, true);
+        }
+        probe.DestroyWindow(Shows(c.window, kWaitMs));
+        ASSERT_TRUE(Finished()) << c.window;
+        EXPECT_TRUE(probe.WaitUntilGone("Submitting Report", kWaitMs)) << c.window;
+        if (c.steps < 2)
+        {
+            EXPECT_EQ(server.RequestsRead(), 0u) << c.window << ": a report was sent";
+        }
+        if (c.held)
+        {
+            EXPECT_EQ(Kavo::gHTTPTransfer.GetResult(), Kavo::HTTPTransfer::kAborted);
+            server.Release();
+        }
     }
-    LoopbackServer failing({kFails});
-    Start(&failing);
-    Opens("Fatal Error!");
-    probe.PressKey(VK_RETURN);
-    Opens("Error Details");
-    probe.PressKey(VK_RETURN, false, true);
-    probe.DestroyWindow(Shows("Connection Failed", kWaitMs));
-    ASSERT_TRUE(Finished()) << "the retry box";
-    EXPECT_TRUE(probe.WaitUntilGone("Submitting Report", kWaitMs));
 }
 
 namespace

@@ -4,6 +4,7 @@
 // threaded: the handler hands the fault to the crash watcher thread and waits for its report.
 #include "platform/fault/CrashSignals.h"
 #include "tests/AfterStaticObjects.h"
+#include "tests/CrashOnPurpose.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,23 +22,9 @@ void SayReported(const platform::CrashRecord& record)
     std::fprintf(stderr, "reported signal %d\n", record.signal);
 }
 
-__attribute__((noinline, no_sanitize("null"))) void FaultByNullWrite()
-{
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
-}
-
-[[gnu::noinline]] int RecurseWithoutEnd(int depth)
-{
-    volatile char frame[256];
-    if (depth < 0) return 0;
-    frame[depth % 256] = char(depth);
-    return RecurseWithoutEnd(depth + 1) + frame[depth % 256];
-}
-
 void OverflowTheStack()
 {
-    RecurseWithoutEnd(0);
+    crashtest::RecurseWithoutEnd(0);
 }
 
 } // namespace
@@ -47,7 +34,7 @@ void OverflowTheStack()
 TEST(CrashSignals, AFaultDuringTheExitIsReported)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (void (*fault)() : {&FaultByNullWrite, &OverflowTheStack})
+    for (void (*fault)() : {&crashtest::CrashByNullWrite, &OverflowTheStack})
         EXPECT_EXIT(
             {
                 if (!platform::InstallCrashHandlers(&SayReported)) std::_Exit(7);
@@ -57,5 +44,5 @@ TEST(CrashSignals, AFaultDuringTheExitIsReported)
             ::testing::KilledBySignal(SIGSEGV),
             ::testing::AllOf(::testing::HasSubstr("reported signal " + std::to_string(SIGSEGV) + "\n"),
                              ::testing::Not(::testing::HasSubstr("runtime error"))))
-            << (fault == &FaultByNullWrite ? "a null write" : "a stack overflow");
+            << (fault == &crashtest::CrashByNullWrite ? "a null write" : "a stack overflow");
 }
