@@ -71,8 +71,9 @@ Desktop& GetDesktop();
 // Whether the caller runs on the thread that brought the video up.
 bool OnVideoThread();
 
-// Notes the main window's X11 window as the desktop layer now has it. The layer makes it anew
-// below the same SDL window when it is made and when the first OpenGL renderer is made for it.
+// Notes the main window's X11 window as the desktop layer now has it: where the window is made,
+// and after a renderer is made (the first OpenGL renderer makes the X11 window anew below the
+// same SDL window).
 void NoteMainWindow();
 
 // A pointer position of a mouse event to game coordinates. In full screen the renderer maps
