@@ -24,8 +24,12 @@ std::atomic<bool> gEnding{false}; // the main thread is saving, or has saved
 std::atomic<DisplayLossSaver> gSaver{nullptr};
 std::atomic<pid_t> gProgram{0}; // the process that caught the loss; its forks have other pids
 std::atomic<bool> gCaught{false};
-XErrorHandler gPreviousErrorHandler = nullptr; // Xlib's own: what a copy of the program keeps
 std::atomic<bool> gErrorTold{false};
+
+// Errors of the 3D extension (GLX) that say a window drawn through it is gone, after the
+// extension's first error code (the main window's note has it).
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadWindow = 12;
 
 void NoteLoss(DisplayLoss what)
 {
@@ -92,37 +96,55 @@ int OnDisplayLost(Display* display)
     LeaveTheSessionToTheMainThread();
 }
 
+// Whether the error says that the window it names is gone: the core protocol's, or the 3D
+// extension's about a window drawn through it.
+bool SaysWindowGone(const XErrorEvent& error, int glxFirstError)
+{
+    const int code = error.error_code;
+    if (code == BadWindow || code == BadDrawable) return true;
+    return glxFirstError > 0 &&
+           (code == glxFirstError + kGlxBadDrawable || code == glxFirstError + kGlxBadWindow);
+}
+
+// Tells the error on stderr: "The display refused <whose> (<name>; request <major>.<minor>,
+// resource 0x<id>)<then>".
+void TellProtocolError(Display* display, const XErrorEvent& error, const char* whose, const char* then)
+{
+    char name[128] = "";
+    XGetErrorText(display, error.error_code, name, int(sizeof name));
+    char line[400];
+    std::snprintf(line, sizeof line, "The display refused %s (%s; request %d.%d, resource 0x%lx)%s\n", whose,
+                  name, int(error.request_code), int(error.minor_code), error.resourceid, then);
+    WriteToStderr(line);
+}
+
 // Every protocol error of every connection not handled on the way (the desktop layer's own
-// handler and the crash windows' pass theirs on): one about the main window, on its connection,
-// means another program destroyed it, and the session ends as for a lost display; any other is
-// told once and the program goes on, where Xlib's default would end the process.
+// handler and the crash windows' pass theirs on): one that says the main window is gone, on its
+// connection, means another program destroyed it, and the session ends as for a lost display;
+// any other is told once and the program goes on, where Xlib's default would end the process.
 int OnProtocolError(Display* display, XErrorEvent* error)
 {
-    // A copy of the program (a message box's) ends as Xlib ends it.
-    if (getpid() != gProgram.load()) return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+    // A copy of the program (a message box's) ends at once, its box with it; the program takes
+    // the box as unanswered. Not as Xlib's default ends it: the handlers at exit are the
+    // program's (the 3D libraries' wait there for threads a copy does not have).
+    if (getpid() != gProgram.load())
+    {
+        TellProtocolError(display, *error, "a message box's request", "; the box is closed.");
+        EndProcess(1);
+    }
     // A crash report has windows of its own, on their own connection.
     if (CrashReportUnderWay()) return 0;
     const detail::Desktop& d = detail::GetDesktop();
     const unsigned long window = d.x11Window.load();
     if (window != 0 && display == d.x11Display.load() && error->resourceid == window &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable))
+        SaysWindowGone(*error, d.x11GlxFirstError.load()))
     {
         NoteLoss(DisplayLoss::Window);
         // Elsewhere the main thread ends the session at its next message.
         if (detail::OnVideoThread()) EndForLostDisplay();
         return 0;
     }
-    if (!gErrorTold.exchange(true))
-    {
-        char name[128] = "";
-        XGetErrorText(display, error->error_code, name, int(sizeof name));
-        char line[320];
-        std::snprintf(
-            line, sizeof line,
-            "The display refused a request (%s; request %d.%d, resource 0x%lx); the program goes on.\n", name,
-            int(error->request_code), int(error->minor_code), error->resourceid);
-        WriteToStderr(line);
-    }
+    if (!gErrorTold.exchange(true)) TellProtocolError(display, *error, "a request", "; the program goes on.");
     return 0;
 }
 
@@ -137,7 +159,7 @@ void CatchDisplayLoss()
     if (gCaught.exchange(true)) return;
     gProgram = getpid();
     XSetIOErrorHandler(&OnDisplayLost);
-    gPreviousErrorHandler = XSetErrorHandler(&OnProtocolError);
+    XSetErrorHandler(&OnProtocolError);
 }
 
 void SetDisplayLossSaver(DisplayLossSaver saver)

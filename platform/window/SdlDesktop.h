@@ -47,6 +47,9 @@ struct Desktop
     // noted anew wherever the desktop layer may make the window anew (NoteMainWindow).
     std::atomic<unsigned long> x11Window{0};
     std::atomic<struct _XDisplay*> x11Display{nullptr};
+    // The first error code of the connection's 3D extension (GLX), 0 without it: its errors
+    // about the window drawn through it say that the window is gone too.
+    std::atomic<int> x11GlxFirstError{0};
     // The last cursor position in game coordinates and whether it is over the window; written
     // by the message pump, read by any thread.
     std::atomic<int> mouseX{0};

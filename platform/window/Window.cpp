@@ -67,6 +67,9 @@ void NoteMainWindow()
     const bool x11 = d.window && SDL_GetWindowWMInfo(d.window, &info) && info.subsystem == SDL_SYSWM_X11;
     d.x11Display = x11 ? info.info.x11.display : nullptr;
     d.x11Window = x11 ? info.info.x11.window : 0;
+    int major = 0, firstEvent = 0, firstError = 0;
+    const bool glx = x11 && XQueryExtension(info.info.x11.display, "GLX", &major, &firstEvent, &firstError);
+    d.x11GlxFirstError = glx ? firstError : 0;
 }
 
 } // namespace detail

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -201,46 +202,102 @@ TEST_F(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
         ::testing::ExitedWithCode(3), ::testing::Truly(toldOnce));
 }
 
-// An OpenGL renderer made for the shown window (as the 3D road switched on in play makes it) makes
-// the window anew: the window it destroyed is the program's own doing, so a look at the window goes
-// on; the new one destroyed by another program ends the session, with the saver's line or, without
-// a saver, the line that says so.
+namespace
+{
+
+// The program's video on the server with its main window shown and drawn through an OpenGL
+// renderer, which makes the window anew (as the 3D road switched on in play does); false when
+// either cannot be made.
+bool OpenGLWindowOn(const xtest::OwnXServer& server)
+{
+    if (!MainWindowOn(server)) return false;
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    std::string error;
+    if (platform::OpenScreen(platform::ScreenRoad::Renderer, false, error) &&
+        platform::ScreenRendererName() == "opengl")
+        return true;
+    // Mesa's OpenGL (scripts/install-deps.sh installs it) draws on the server.
+    std::fprintf(stderr, "no OpenGL renderer: %s\n", error.c_str());
+    return false;
+}
+
+// The main window destroyed by another program, as xdotool's windowclose does.
+void DestroyTheWindowFromOutside(const xtest::OwnXServer& server)
+{
+    xtest::CommandOutput("export DISPLAY=" + server.Name() +
+                         "; xdotool search --name '^Session$' | xargs -r -n1 xdotool windowclose");
+}
+
+} // namespace
+
+// The window a renderer made anew is the one watched: the window it destroyed is the program's own
+// doing, so a look at the window goes on; the new one destroyed by another program ends the
+// session, whether a look at it or a frame drawn through the renderer (an error of the 3D
+// extension) meets it first, with the saver's line or, without a saver, the line that says so.
 TEST_F(DisplayLoss, TheWindowARendererMadeAnewIsTheOneWatched)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xdotool"}));
     struct Case
     {
         bool saver;
+        bool drawn; // a frame is drawn through the renderer before the look
         const char* line;
     };
     const Case cases[] = {
-        {true, "window lost, saved on the main thread\n"},
-        {false, "The game's window was destroyed by another program.\n"},
+        {true, false, "window lost, saved on the main thread\n"},
+        {false, false, "The game's window was destroyed by another program.\n"},
+        {true, true, "window lost, saved on the main thread\n"},
     };
     for (const Case& c : cases)
         EXPECT_EXIT(
             {
-                if (!MainWindowOn(*server)) std::_Exit(7);
+                if (!OpenGLWindowOn(*server)) std::_Exit(7);
                 gMainThread = std::this_thread::get_id();
                 if (c.saver) platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
-                setenv("SDL_RENDER_DRIVER", "opengl", 1);
-                std::string error;
-                if (!platform::OpenScreen(platform::ScreenRoad::Renderer, false, error) ||
-                    platform::ScreenRendererName() != "opengl")
-                {
-                    // Mesa's OpenGL (scripts/install-deps.sh installs it) draws on the server.
-                    std::fprintf(stderr, "no OpenGL renderer: %s\n", error.c_str());
-                    std::_Exit(8);
-                }
                 platform::CheckMainWindow();
                 std::fputs("the window made anew goes on\n", stderr);
-                xtest::CommandOutput(
-                    "export DISPLAY=" + server->Name() +
-                    "; xdotool search --name '^Session$' | xargs -r -n1 xdotool windowclose");
+                DestroyTheWindowFromOutside(*server);
+                if (c.drawn)
+                {
+                    const std::vector<uint32_t> frame(64 * 64, 0xFF336699u);
+                    platform::PresentScreen(frame.data(), 64, 64, 64 * 4);
+                }
                 platform::CheckMainWindow();
                 std::_Exit(9);
             },
             ::testing::ExitedWithCode(platform::kDisplayLostStatus),
             std::string("^the window made anew goes on\n") + c.line + "$")
-            << (c.saver ? "with a saver" : "without one");
+            << (c.saver ? "with a saver" : "without one") << (c.drawn ? ", a frame drawn" : "");
+}
+
+// A message box over the window destroyed once the 3D libraries run (their threads, and their
+// handlers at exit that wait for them): the box's copy of the program, refused its window, ends
+// at once, and the session ends with the save, where the copy used to wait for good and the
+// program with it.
+TEST_F(DisplayLoss, ABoxOverTheWindowDestroyedEndsTheSession)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xdotool"}));
+    EXPECT_EXIT(
+        {
+            if (!OpenGLWindowOn(*server)) std::_Exit(7);
+            gMainThread = std::this_thread::get_id();
+            platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
+            const std::vector<uint32_t> frame(64 * 64, 0xFF336699u);
+            platform::PresentScreen(frame.data(), 64, 64, 64 * 4);
+            platform::CheckMainWindow();
+            DestroyTheWindowFromOutside(*server);
+            std::thread(
+                []
+                {
+                    std::this_thread::sleep_for(std::chrono::seconds(60));
+                    std::fputs("the box never ended\n", stderr);
+                    std::_Exit(8);
+                })
+                .detach();
+            platform::MessageBox("3D-Mode: ON", "Mode Switch", platform::MB_OK);
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+        "(^|\n)The display refused a message box's request \\(BadWindow [^\n]*\\); the box is "
+        "closed\\.\n(.*\n)?window lost, saved on the main thread\n$");
 }
