@@ -59,7 +59,7 @@ uint64_t SystemClock::MonotonicMs()
 
 uint32_t SystemClock::Ticks()
 {
-    return uint32_t(MonotonicNanoseconds() / 1000000ull);
+    return uint32_t(MonotonicMs());
 }
 
 uint64_t SystemClock::Counter()

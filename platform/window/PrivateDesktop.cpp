@@ -79,12 +79,11 @@ struct PrivateDesktop::Impl
 {
     struct OwnWindow
     {
-        Window window = 0;
+        Window window = 0; // 0 once another program destroyed it: nothing more is asked of it
         GC gc = nullptr;
         XImage* image = nullptr; // the picture in the display's pixel layout
         bool mapped = false;
         bool wantsFocus = true;
-        bool gone = false; // destroyed by another program: nothing more is asked of it
     };
 
     Display* display = nullptr;
@@ -118,7 +117,7 @@ struct PrivateDesktop::Impl
             w.image = nullptr;
         }
         if (w.gc) XFreeGC(display, w.gc);
-        if (w.window && !w.gone) XDestroyWindow(display, w.window);
+        if (w.window) XDestroyWindow(display, w.window);
         w = OwnWindow();
     }
 
@@ -260,7 +259,7 @@ struct PrivateDesktop::Impl
             out.window = IdOf(e.xdestroywindow.window);
             if (!out.window) return false;
             OwnWindow& w = windows[out.window];
-            w.gone = true;
+            w.window = 0;
             w.mapped = false;
             out.kind = EventKind::CloseAsked;
             return true;
@@ -453,7 +452,7 @@ void PrivateDesktop::ShowPicture(int window, const uint32_t* pixels, int width, 
 {
     Impl& d = *mImpl;
     auto it = d.windows.find(window);
-    if (it == d.windows.end() || it->second.gone || width <= 0 || height <= 0) return;
+    if (it == d.windows.end() || !it->second.window || width <= 0 || height <= 0) return;
     Impl::OwnWindow& w = it->second;
     Visual* visual = DefaultVisual(d.display, d.screen);
     int depth = DefaultDepth(d.display, d.screen);

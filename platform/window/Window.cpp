@@ -340,10 +340,7 @@ void ShowMainWindow(bool show)
     SDL_Window* window = GetDesktop().window;
     if (!window) return;
     if (show)
-    {
-        detail::NoteMainWindow();
         SDL_ShowWindow(window);
-    }
     else
         SDL_HideWindow(window);
 }
