@@ -162,7 +162,7 @@ void CrashWindows::StartUpload()
 {
     if (mUpload.joinable()) mUpload.join();
     // Idle until the upload thread has handed over its request: a poll in between must not
-    // take an earlier transfer's result for this one's.
+    // take an earlier transfer's result for this one's, and an abort in between is kept for it.
     mTransfer.Reset();
     mUpload = std::thread(mStartUpload);
 }

@@ -30,7 +30,8 @@ class HTTPTransfer;
 // | RetryBox  |                                    | Cancel, or the box closed              | Done      |
 //
 // Events from a window other than the current state's are ignored; polling and dots go on
-// while the retry box is up (the poll then sees an idle transfer).
+// while the retry box is up (the poll then sees an idle transfer). An abort that comes before
+// the upload thread has made its request stops that request before it connects.
 class CrashWindows
 {
 public:

@@ -47,7 +47,8 @@ void HTTPTransfer::SendRequest(const std::string& url, const std::string& reques
 
 void HTTPTransfer::ParseURL(const std::string& url)
 {
-    Reset();
+    StopWorker();
+    Clear();
     mTransferId = gNextTransferId++;
     mURL = url;
     mStop = false;
@@ -81,6 +82,13 @@ void HTTPTransfer::ParseURL(const std::string& url)
         mPort = StringToIntBase10(mHost.substr(colon + 1));
         mHost.resize(colon);
     }
+    // The flags were cleared above: an abort from then on stops this request, and one that came
+    // while the client was idle was meant for it.
+    if (mPhase.exchange(kRequested) == kAbortedWhileIdle)
+    {
+        mAborted = true;
+        mStop = true;
+    }
 }
 
 void HTTPTransfer::StartTransfer()
@@ -96,11 +104,21 @@ void HTTPTransfer::StartTransfer()
 
 void HTTPTransfer::Abort()
 {
+    int idle = kIdleWaiting;
+    mPhase.compare_exchange_strong(idle, kAbortedWhileIdle);
     mAborted = true;
     mStop = true;
 }
 
 void HTTPTransfer::Reset()
+{
+    StopWorker();
+    // An abort from here on is kept for the next request.
+    mPhase = kIdleWaiting;
+    Clear();
+}
+
+void HTTPTransfer::StopWorker()
 {
     if (mThreadRunning)
     {
@@ -108,6 +126,10 @@ void HTTPTransfer::Reset()
         WaitFinished();
     }
     JoinWorker();
+}
+
+void HTTPTransfer::Clear()
+{
     mTransferId = gNextTransferId++;
     mResult = kIdle;
     mLastReportedResult = kIdle;

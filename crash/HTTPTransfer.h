@@ -57,9 +57,11 @@ public:
     void SendRequest(const std::string& url, const std::string& request);
     void ParseURL(const std::string& url);
     void StartTransfer();
-    // Asks a running worker to stop; it then ends with kAborted.
+    // Asks a running worker to stop; it then ends with kAborted. One that comes while the client
+    // is idle, after Reset (or its construction) and before the next request, is kept: that
+    // request ends with kAborted before it connects.
     void Abort();
-    // Back to idle, after stopping and waiting for a running worker.
+    // Back to idle, after stopping and waiting for a running worker; an abort before it is let go.
     void Reset();
     // The demo step, then the result.
     int GetResult();
@@ -77,6 +79,10 @@ public:
     int GetAnnouncedLength() const { return mAnnouncedLength; }
 
 private:
+    // If a worker runs: asks it to stop and waits for its end.
+    void StopWorker();
+    // Idle: a new transfer id, no result, no request or content, no stop asked.
+    void Clear();
     void Fail(int code);
     bool WaitForSocket(bool read, bool write);
     void ThreadProc();
@@ -98,6 +104,16 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<bool> mAborted{false};
     std::atomic<int> mResult{kIdle};
+    // Where the client is between Reset and the worker: an abort that comes before a request was
+    // made (the sending thread may start late) is noted here, where the request's own clearing of
+    // the flags does not reach it.
+    enum Phase
+    {
+        kIdleWaiting,      // reset, no request since
+        kAbortedWhileIdle, // the same, and an abort came
+        kRequested,        // a request was made; an abort stops it through the flags
+    };
+    std::atomic<int> mPhase{kIdleWaiting};
     int mLastReportedResult = kIdle;
     // The worker is started on the thread that sends (the crash windows' upload thread) and may be
     // joined on the one that polls as soon as it has failed: the lock covers the handle.

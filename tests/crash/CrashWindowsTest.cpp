@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 using crashtest::LoopbackServer;
 using Kavo::CrashHandler;
 using Kavo::CrashWindows;
@@ -45,11 +51,12 @@ protected:
     }
     void TearDown() override { CrashHandler::ServerHost.clear(); }
 
-    // Runs the windows against the server (none: no report server).
-    void Run(LoopbackServer* server, bool haveApplication = true)
+    // Runs the windows against the server (none: no report server); upload starts each upload.
+    void Run(LoopbackServer* server, bool haveApplication = true,
+             std::function<void()> upload = &CrashHandler::SubmitReport)
     {
         CrashHandler::ServerHost = server ? server->Address() : "";
-        CrashWindows windows(host, Kavo::gHTTPTransfer, &CrashHandler::SubmitReport);
+        CrashWindows windows(host, Kavo::gHTTPTransfer, std::move(upload));
         windows.Run(CrashHandler::ReportText, server != nullptr, haveApplication);
         EXPECT_EQ(windows.GetState(), CrashWindows::State::Done);
     }
@@ -142,4 +149,60 @@ TEST_F(CrashWindowsTest, AbortAndTheDots)
     EXPECT_EQ(host.statuses[0], std::make_pair(1000u, std::string("Please Wait .")));
     EXPECT_EQ(host.statuses[8], std::make_pair(9000u, std::string("Please Wait . . . . . . . . .")));
     EXPECT_EQ(host.statuses[9], std::make_pair(10000u, std::string("Please Wait")));
+}
+
+// An abort that comes before the upload thread has made its request (a busy machine starts it
+// late) is kept: no request is sent, and the windows end as for any abort, without a retry box.
+// The upload held here goes on only once the windows have handled the abort; the first case
+// aborts the first upload, the second the one the retry box's Retry starts.
+TEST_F(CrashWindowsTest, AnAbortBeforeTheUploadThreadsFirstStepIsKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<LoopbackServer::Script> scripts;
+        std::deque<Button> retryAnswers;
+        int held; // the upload held, counted from 1
+    };
+    const Case cases[] = {
+        {"the first upload", {kAccepts}, {}, 1},
+        {"the retry's upload", {kFails, kAccepts}, {Button::Accept}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        LoopbackServer server(c.scripts);
+        std::mutex lock;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<int> uploads{0};
+        bool abortPressed = false;
+        auto upload = [&]
+        {
+            if (++uploads == c.held)
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                released.wait_for(guard, std::chrono::seconds(20), [&] { return release; });
+            }
+            CrashHandler::SubmitReport();
+        };
+        host.log.clear();
+        host.presses = {
+            {0, Button::Accept, Window::Error},
+            {0, Button::Accept, Window::Details},
+            {0, Button::Cancel, Window::Progress, [&] { return abortPressed = uploads == c.held; }}};
+        host.retryAnswers = c.retryAnswers;
+        host.beforeEachWait = [&]
+        {
+            if (!abortPressed) return;
+            std::lock_guard<std::mutex> guard(lock);
+            release = true;
+            released.notify_all();
+        };
+        Run(&server, true, upload);
+        host.beforeEachWait = {};
+        EXPECT_EQ(Kavo::gHTTPTransfer.GetResult(), Kavo::HTTPTransfer::kAborted) << c.name;
+        EXPECT_EQ(server.RequestsRead(), size_t(c.held - 1)) << c.name << ": the report was sent";
+        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), kRetryBox), c.held - 1) << c.name;
+        EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "gave up"), 0) << c.name;
+    }
 }

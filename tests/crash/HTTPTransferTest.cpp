@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using crashtest::LoopbackServer;
 using Kavo::HTTPTransfer;
 
@@ -198,6 +200,53 @@ TEST(HTTPTransfer, AbortWhileTheServerSaysNothing)
     EXPECT_EQ(transfer.GetResult(), HTTPTransfer::kInProgress);
     transfer.Abort();
     EXPECT_EQ(crashtest::WaitForFinalResult(transfer), HTTPTransfer::kAborted);
+}
+
+// An abort while the client is idle (the thread that sends has not made its request yet) stops
+// the next request before it connects; a reset lets such an abort go, and an abort of a transfer
+// that has ended does not reach the next one.
+TEST(HTTPTransfer, AnAbortBeforeTheRequestIsKeptUntilAReset)
+{
+    const LoopbackServer::Script answers = {LoopbackServer::ReadRequest(),
+                                            LoopbackServer::Send("HTTP/1.1 200 OK\r\n\r\n"),
+                                            LoopbackServer::Close()};
+    struct Case
+    {
+        const char* name;
+        std::function<void(HTTPTransfer&, const std::string& address)> before;
+        int result;
+    };
+    const Case cases[] = {
+        {"aborted when idle", [](HTTPTransfer& t, const std::string&) { t.Abort(); }, HTTPTransfer::kAborted},
+        {"aborted, then reset",
+         [](HTTPTransfer& t, const std::string&)
+         {
+             t.Abort();
+             t.Reset();
+         },
+         HTTPTransfer::kFinished},
+        {"aborted after a transfer ended",
+         [](HTTPTransfer& t, const std::string& address)
+         {
+             t.SendRequest(address, kRequest);
+             crashtest::WaitForFinalResult(t);
+             t.Abort();
+         },
+         HTTPTransfer::kFinished},
+    };
+    for (const Case& c : cases)
+    {
+        LoopbackServer server({answers, answers});
+        HTTPTransfer transfer;
+        c.before(transfer, server.Address());
+        const size_t before = server.RequestsRead();
+        transfer.SendRequest(server.Address(), kRequest);
+        EXPECT_EQ(crashtest::WaitForFinalResult(transfer), c.result) << c.name;
+        if (c.result == HTTPTransfer::kAborted)
+        {
+            EXPECT_EQ(server.RequestsRead(), before) << c.name << ": the request was sent";
+        }
+    }
 }
 
 TEST(HTTPTransfer, ResetDuringALargeSendFailsTheSend)

@@ -41,6 +41,8 @@ public:
     // The status texts with the fake time they were set at.
     std::vector<std::pair<uint32_t, std::string>> statuses;
     std::string shownReport;
+    // Called as each wait begins: the windows have handled what the wait before it gave.
+    std::function<void()> beforeEachWait;
 
     uint32_t Now() const { return mClock.Ticks() - mStart; }
 
@@ -70,6 +72,7 @@ public:
     std::string GetUserText() override { return userText; }
     Event WaitEvent(uint32_t waitMs) override
     {
+        if (beforeEachWait) beforeEachWait();
         // A script that never ends the windows gives up after 20 seconds of real time.
         if (std::chrono::steady_clock::now() - mRealStart > std::chrono::seconds(20))
         {
