@@ -17,6 +17,7 @@
 #include "platform/files/Registry.h"
 #include "platform/files/TextEncoding.h"
 #include "platform/music/MusicChannel.h"
+#include "platform/system/BrokenPipes.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Instance.h"
 #include "platform/window/DisplayLoss.h"
@@ -113,6 +114,8 @@ KavoAppBase::KavoAppBase()
     // lost display saves what the close would have.
     platform::CatchCloseSignals();
     platform::SetDisplayLossSaver(&SaveAtLostDisplay);
+    // A write to a connection or pipe whose other end is gone fails; it never ends the program.
+    platform::IgnoreBrokenPipes();
     // A desktop reached over the network presents without flipping.
     mRemoteDesktop = platform::DesktopIsRemote();
     if (mRemoteDesktop) mFlipInFullScreen = false;

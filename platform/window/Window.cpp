@@ -3,6 +3,7 @@
 #include "platform/display/Screen.h"
 #include "platform/fault/LoadedObjects.h"
 #include "platform/files/TextEncoding.h"
+#include "platform/system/BrokenPipes.h"
 #include "platform/window/DisplayLoss.h"
 #include "platform/window/MessageBoxChild.h"
 #include "platform/window/Messages.h"
@@ -137,6 +138,9 @@ bool InitVideo(std::string& error)
     // The close signals become a close through the program's own handler, not SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     CatchCloseSignals();
+    // A write on the display's connection after the server went ends the session as a lost
+    // display, not the program by SIGPIPE.
+    IgnoreBrokenPipes();
     MessageBoxChild::Prepare();
     // A window's own surface is memory the program draws into; left to itself the desktop
     // layer would show it through an OpenGL texture, loading the 3D libraries for a copy.

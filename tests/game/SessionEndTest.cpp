@@ -2,8 +2,9 @@
 // the settings. The game runs on an X server of the test's own (Xvfb), driven with xdotool as a
 // player's mouse; the session ends by SIGTERM, by SIGHUP (the terminal it was started from
 // closed), by both together (a logout) or two of one kind (a closed terminal sends SIGHUP twice),
-// by the server going away (the desktop session ended, the server crashed) or by another program
-// destroying the game's window, at the moments a player may be at. The files are then read back.
+// by the server going away (the desktop session ended, the server crashed), by a write that meets
+// the connection to it closed, or by another program destroying the game's window, at the moments
+// a player may be at. The files are then read back.
 // Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh installs them): without
 // them the test fails.
 // threaded: the game program runs its loading and cursor threads, and saves beside them.
@@ -13,6 +14,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/LittleEndian.h"
 #include "platform/files/Registry.h"
+#include "platform/window/DisplayRelay.h"
 #include "platform/window/Messages.h"
 #include "puzzle/Board.h"
 #include "rules/GameBoardLogic.h"
@@ -49,6 +51,10 @@ enum class Moment
 enum class End
 {
     DisplayLost,
+    // The game's connection to the display stops taking what it sends, so that its next write
+    // meets the connection closed, as when the server went while the game had events to read
+    // first. The game talks to the server through a relay of the test's.
+    WritesRefused,
     WindowDestroyed, // by another client, as a window manager's force close or xdotool does
     // The same after the 3D road was switched on in play (Shift+F8 with the debug keys), which
     // makes the window anew.
@@ -107,7 +113,7 @@ protected:
     // asked, in a folder of the case's own. A game that may switch to 3D starts on the software
     // road, its 3D test told to accept the virtual display's software rasteriser.
     void Launch(const std::string& name, const std::string& arguments = "", bool windowManager = false,
-                bool may3D = false)
+                bool may3D = false, bool relayed = false)
     {
         folder = scratch::FreshFolder(std::string(KAVO_TEST_WORKDIR) + "/session-") + name + "/";
         std::filesystem::create_directories(folder + "runtime");
@@ -115,6 +121,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StorePlayer(may3D));
         display = std::make_unique<xtest::OwnXServer>();
         ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+        std::string gameDisplay = display->Name();
+        if (relayed)
+        {
+            relay = std::make_unique<platform::DisplayRelay>();
+            ASSERT_TRUE(relay->Start(display->Name())) << "no relay";
+            gameDisplay = relay->Name();
+        }
         if (windowManager)
         {
             // It ends with its display.
@@ -124,7 +137,7 @@ protected:
                 << "no window manager";
         }
         const std::string command =
-            "cd '" + folder + "' && (env -u SDL_VIDEODRIVER DISPLAY=" + display->Name() + " XDG_DATA_HOME='" +
+            "cd '" + folder + "' && (env -u SDL_VIDEODRIVER DISPLAY=" + gameDisplay + " XDG_DATA_HOME='" +
             folder + "data' XDG_RUNTIME_DIR='" + folder +
             "runtime' SDL_AUDIODRIVER=dummy KAVO_DEBUG_OUTPUT=1 env --default-signal=INT,HUP setsid -w '" +
             KAVO_GAME_PROGRAM + "' " + arguments +
@@ -137,7 +150,7 @@ protected:
     void Play(const Case& c, bool windowManager = false)
     {
         const bool switch3D = c.end == End::WindowDestroyedAfter3DSwitch;
-        ASSERT_NO_FATAL_FAILURE(Launch(c.name, "", windowManager, switch3D));
+        ASSERT_NO_FATAL_FAILURE(Launch(c.name, "", windowManager, switch3D, c.end == End::WritesRefused));
         ASSERT_NO_FATAL_FAILURE(ReachMoment(c.moment));
         if (switch3D)
         {
@@ -149,6 +162,10 @@ protected:
         if (c.end == End::DisplayLost)
         {
             display->Stop();
+        }
+        else if (c.end == End::WritesRefused)
+        {
+            relay->RefuseWrites();
         }
         else if (c.end == End::WindowDestroyed || switch3D)
         {
@@ -167,6 +184,7 @@ protected:
         {
             EXPECT_EQ(std::system(("kill -KILL " + Read("pid.txt")).c_str()), 0);
         }
+        relay.reset();
         display.reset();
     }
 
@@ -418,16 +436,15 @@ protected:
         // A sanitizer build's game says what it found on stderr: the session's end skips the
         // checks at exit, not those along the way.
         EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << c.name << ": " << err;
-        if (c.end == End::DisplayLost || c.end == End::WindowDestroyed ||
-            c.end == End::WindowDestroyedAfter3DSwitch)
+        const bool displayLost = c.end == End::DisplayLost || c.end == End::WritesRefused;
+        if (displayLost || c.end == End::WindowDestroyed || c.end == End::WindowDestroyedAfter3DSwitch)
         {
             EXPECT_EQ(status, "1") << c.name << ": " << err;
             // Its one line, the last (the files' text drops the line end).
             const std::string line =
-                c.end == End::DisplayLost
-                    ? "\nThe display was lost; the game and its settings were saved."
-                    : "\nThe game's window was destroyed by another program; the game and "
-                      "its settings were saved.";
+                displayLost ? "\nThe display was lost; the game and its settings were saved."
+                            : "\nThe game's window was destroyed by another program; the game and "
+                              "its settings were saved.";
             EXPECT_TRUE(err.ends_with(line)) << c.name << ": " << err;
             EXPECT_EQ(err.find("X connection"), std::string::npos) << c.name << ": " << err;
             EXPECT_EQ(err.find("X Error"), std::string::npos) << c.name << ": " << err;
@@ -454,6 +471,7 @@ protected:
     }
 
     std::unique_ptr<xtest::OwnXServer> display;
+    std::unique_ptr<platform::DisplayRelay> relay;
     std::string folder;
     std::string status;
 };
@@ -481,6 +499,8 @@ TEST_F(SessionEnd, ALostDisplayOrWindowSavesWhatTheCloseSaves)
         {"display-menu", Moment::Menu, End::DisplayLost},
         {"display-board", Moment::Board, End::DisplayLost},
         {"display-dialog", Moment::Dialog, End::DisplayLost},
+        {"writes-loading", Moment::Loading, End::WritesRefused},
+        {"writes-board", Moment::Board, End::WritesRefused},
         {"window-menu", Moment::Menu, End::WindowDestroyed},
         {"window-board", Moment::Board, End::WindowDestroyed},
         {"window-board-3d", Moment::Board, End::WindowDestroyedAfter3DSwitch},

@@ -4,6 +4,7 @@
 // threaded: a connection on another thread finds the loss while the main thread takes messages.
 #include "platform/window/DisplayLoss.h"
 #include "platform/display/Screen.h"
+#include "platform/window/DisplayRelay.h"
 #include "platform/window/Messages.h"
 #include "platform/window/PrivateDesktop.h"
 #include "platform/window/Window.h"
@@ -113,9 +114,9 @@ namespace
 
 // The program's video on the test's own server, with its main window shown; false when it
 // could not come up.
-bool MainWindowOn(const xtest::OwnXServer& server)
+bool MainWindowOn(const std::string& display)
 {
-    setenv("DISPLAY", server.Name().c_str(), 1);
+    setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::string error;
     platform::WindowOptions options;
@@ -140,7 +141,7 @@ TEST_F(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
     ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xwininfo"}));
     EXPECT_EXIT(
         {
-            if (!MainWindowOn(*server)) std::_Exit(7);
+            if (!MainWindowOn(server->Name())) std::_Exit(7);
             gMainThread = std::this_thread::get_id();
             platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
             // Once the box shows, the server goes (the box's title is of a type xdotool does not
@@ -167,6 +168,29 @@ TEST_F(DisplayLoss, ABoxTheDisplayTookEndsTheSession)
         "(^|\n)display lost, saved on the main thread\n$");
 }
 
+// A write that meets the display's connection closed (the server gone while the program had
+// other calls to make first) is a lost display: the session ends with the save and its line,
+// where SIGPIPE would end the program with nothing saved. The program's connection goes through a
+// relay that stops taking what it sends; each look at the window writes a request.
+TEST_F(DisplayLoss, AWriteThatMeetsTheConnectionClosedEndsTheSessionWithTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb"}));
+    EXPECT_EXIT(
+        {
+            platform::DisplayRelay relay;
+            if (!relay.Start(server->Name()) || !MainWindowOn(relay.Name())) std::_Exit(7);
+            gMainThread = std::this_thread::get_id();
+            platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
+            platform::CheckMainWindow();
+            std::fputs("the window answers\n", stderr);
+            relay.RefuseWrites();
+            platform::CheckMainWindow();
+            std::_Exit(9);
+        },
+        ::testing::ExitedWithCode(platform::kDisplayLostStatus),
+        "^the window answers\ndisplay lost, saved on the main thread\n$");
+}
+
 // A protocol error about anything but the main window (here the window the desktop layer keeps for
 // the clipboard, destroyed by another program) is told once, and the program goes on, where Xlib
 // would end it.
@@ -183,7 +207,7 @@ TEST_F(DisplayLoss, OtherProtocolErrorsAreToldOnceAndTheProgramGoesOn)
     };
     EXPECT_EXIT(
         {
-            if (!MainWindowOn(*server)) std::_Exit(7);
+            if (!MainWindowOn(server->Name())) std::_Exit(7);
             if (!platform::SetClipboardText("first")) std::_Exit(8);
             // Every window of the program's but the main one.
             xtest::CommandOutput(
@@ -210,7 +234,7 @@ namespace
 // either cannot be made.
 bool OpenGLWindowOn(const xtest::OwnXServer& server)
 {
-    if (!MainWindowOn(server)) return false;
+    if (!MainWindowOn(server.Name())) return false;
     setenv("SDL_RENDER_DRIVER", "opengl", 1);
     std::string error;
     if (platform::OpenScreen(platform::ScreenRoad::Renderer, false, error) &&
