@@ -88,9 +88,10 @@ TEST(CloseSignals, OnesThatComeWithTheFirstAreTheSameClose)
             << strsignal(pair[0]) << ", then " << strsignal(pair[1]);
 }
 
-// A close that has not ended a while after its signal (here never taken up) is stuck: a later
-// SIGINT (a person's Ctrl+C) ends the program at once; a later SIGHUP does not. One second after
-// the first signal the close is not stuck yet: neither a SIGINT nor a SIGTERM ends it then.
+// A close that has not ended 2 seconds after its signal (here never taken up) is stuck: a later
+// SIGINT (a person's Ctrl+C) ends the program at once; a later SIGHUP does not. 1.6 seconds after
+// the first signal the close is not stuck yet: neither a SIGINT nor a SIGTERM ends it then. The
+// waits are the README's 2 seconds seen from both sides, not the constant's value.
 TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -101,7 +102,8 @@ TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
             TestApp app;
             app.Initialize();
             std::raise(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            // A busy machine may sleep longer, never shorter: 0.4 s to spare below the limit.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1600));
             std::raise(SIGINT);
             std::raise(SIGTERM);
             std::_Exit(4);
@@ -115,7 +117,7 @@ TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
             TestApp app;
             app.Initialize();
             std::raise(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(platform::kStuckCloseMs + 100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2200));
             std::raise(SIGHUP);
             std::raise(SIGINT);
             std::_Exit(4);

@@ -15,7 +15,6 @@
 #include "platform/files/LittleEndian.h"
 #include "platform/files/Registry.h"
 #include "platform/window/DisplayRelay.h"
-#include "platform/window/Messages.h"
 #include "puzzle/Board.h"
 #include "rules/GameBoardLogic.h"
 #include "rules/GameRulesConfig.h"
@@ -527,7 +526,8 @@ TEST_F(SessionEnd, AStuckCloseEndsOnALaterInterrupt)
     const std::string pid = Read("pid.txt");
     display->Hold(true);
     ASSERT_EQ(std::system(("kill -TERM " + pid + "; sleep 0.001; kill -HUP " + pid).c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(platform::kStuckCloseMs + 500));
+    // A little over the 2 seconds after which a close is stuck (the README's).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     ASSERT_EQ(std::system(("kill -HUP " + pid + "; sleep 0.2; kill -INT " + pid).c_str()), 0);
     status = Status();
     display->Hold(false);
