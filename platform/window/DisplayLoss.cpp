@@ -125,8 +125,10 @@ void TellProtocolError(Display* display, const XErrorEvent& error, const char* w
 int OnProtocolError(Display* display, XErrorEvent* error)
 {
     // A copy of the program (a message box's) ends at once, its box with it; the program takes
-    // the box as unanswered. Not as Xlib's default ends it: the handlers at exit are the
-    // program's (the 3D libraries' wait there for threads a copy does not have).
+    // the box as unanswered. Not through exit, as Xlib's default ends it: the handlers at exit
+    // are the program's, and one that waits for a thread of the program (the 3D libraries' were
+    // seen to under the thread sanitizer) waits for good in a copy, which has only the thread that
+    // forked.
     if (getpid() != gProgram.load())
     {
         TellProtocolError(display, *error, "a message box's request", "; the box is closed.");

@@ -14,7 +14,8 @@
 // - while a crash report is made the report decides the end, as with a close signal: the
 //   process ends with the fault's own signal once the whole report is written.
 // - a copy of the program (a message box's) ends alone, at once, without the handlers at exit
-//   (they are the program's); so it does on a protocol error, its box unanswered.
+//   (they are the program's, and may wait for threads a copy has not); so it does on a protocol
+//   error, its box unanswered.
 // No crash report is made: a lost display is no crash.
 // The game's window destroyed by another program (a protocol error about it on the main
 // connection) ends the session in the same way: the game cannot go on without it. Any other

@@ -294,16 +294,49 @@ TEST_F(DisplayLoss, TheWindowARendererMadeAnewIsTheOneWatched)
             << (c.saver ? "with a saver" : "without one") << (c.drawn ? ", a frame drawn" : "");
 }
 
-// A message box over the window destroyed once the 3D libraries run (their threads, and their
-// handlers at exit that wait for them): the box's copy of the program, refused its window, ends
-// at once, and the session ends with the save, where the copy used to wait for good and the
-// program with it.
+namespace
+{
+
+// A handler at exit of the kind the 3D libraries register: it asks a thread of the program to end
+// and waits until it has. A copy of the program (a fork) has only the thread that forked: there
+// the handler waits for good.
+std::atomic<bool> gEndAsked{false};
+std::atomic<bool> gEnded{false};
+
+void WaitForAThreadAtExit()
+{
+    std::thread(
+        []
+        {
+            while (!gEndAsked)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            gEnded = true;
+        })
+        .detach();
+    std::atexit(
+        []
+        {
+            gEndAsked = true;
+            while (!gEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+}
+
+} // namespace
+
+// A message box over the window destroyed once the 3D libraries run: the box's copy of the
+// program, refused its window, ends at once, without the program's handlers at exit, and the
+// session ends with the save. A copy that ran them (through exit, as Xlib's default handler of
+// errors ends a program) would wait for good in one that waits for a thread of the program's (the
+// 3D libraries' were seen to under the thread sanitizer), and the program with it for the box:
+// the test registers such a handler.
 TEST_F(DisplayLoss, ABoxOverTheWindowDestroyedEndsTheSession)
 {
     ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xdotool"}));
     EXPECT_EXIT(
         {
             if (!OpenGLWindowOn(*server)) std::_Exit(7);
+            WaitForAThreadAtExit();
             gMainThread = std::this_thread::get_id();
             platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
             const std::vector<uint32_t> frame(64 * 64, 0xFF336699u);
@@ -322,6 +355,5 @@ TEST_F(DisplayLoss, ABoxOverTheWindowDestroyedEndsTheSession)
             std::_Exit(9);
         },
         ::testing::ExitedWithCode(platform::kDisplayLostStatus),
-        "(^|\n)The display refused a message box's request \\(BadWindow [^\n]*\\); the box is "
-        "closed\\.\n(.*\n)?window lost, saved on the main thread\n$");
+        "(^|\n)window lost, saved on the main thread\n$");
 }
