@@ -127,7 +127,7 @@ TEST(CloseSignals, AStuckCloseEndsOnALaterInterrupt)
 
 // A close signal while the program exits (a second one late in a close, one after any other end)
 // calls nothing its exit destroyed: SIGHUP, then SIGTERM and SIGINT as a second and third close,
-// after every static object is gone. The sanitizer build reports any call on a destroyed object.
+// after the program's static objects are gone. The sanitizer build reports any call on a destroyed object.
 TEST(CloseSignals, OnesDuringTheExitCallNothingDestroyed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

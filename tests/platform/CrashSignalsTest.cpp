@@ -1,5 +1,5 @@
-// The fault handler at the very end of the process: a fault after every static object is gone (a
-// destructor or a library that faults late in an exit) is still reported, the handler reading
+// The fault handler late in the process's exit: a fault after the program's static objects are gone
+// (a destructor or a library that faults late in an exit) is still reported, the handler reading
 // nothing the exit destroyed; the sanitizer build reports any call on a destroyed object.
 // threaded: the handler hands the fault to the crash watcher thread and waits for its report.
 #include "platform/fault/CrashSignals.h"
@@ -30,7 +30,7 @@ void OverflowTheStack()
 } // namespace
 
 // A fault, and a stack overflow (whose report runs on the thread's alternate stack), after the
-// exit destroyed every static object.
+// exit destroyed the program's static objects.
 TEST(CrashSignals, AFaultDuringTheExitIsReported)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
