@@ -7,9 +7,9 @@
 #   full-screen-under-x.sh <build folder> <case> <none|openbox> <24|16> [software|3d]
 #
 # Cases:
-#   bars        The bars stay black: at the start, after a window was mapped over the top bar and
-#               taken away, after one was dragged down over the lower half and taken away, and
-#               after each switch from a window back to full screen. On the software road
+#   bars        The bars stay black: at the start; within 3 s after a window mapped over the top
+#               bar, or one dragged down over the lower half, was taken away; and after each switch
+#               from a window back to full screen. On the software road
 #               (without 3D hardware) or the 3D road (Test3D\AcceptSoftwareRenderer).
 #   held        Alt+Return held for 1.5 s switches once (the desktop repeats the key meanwhile);
 #               the next press switches again, and so does each of six presses of 0.3 s (the
@@ -21,7 +21,7 @@
 #   unshared    On a server without shared memory (MIT-SHM): the picture shows in full screen and
 #               in a window, and Xlib says nothing of the extension missing.
 #   crossed     In a window, resting so, a window dragged across the game and taken away leaves no
-#               trace: once it is gone the game's window shows what it showed before.
+#               trace: within 3 s after it is gone the game's window shows what it showed before.
 #
 # The switches are counted from the program's debug output (a "Display:" line each). Screenshots
 # are kept in <build folder>/tests/display/full-screen-<case>-<wm>-<depth>[-<road>]/.
@@ -107,16 +107,23 @@ if [ -z "$(game_window)" ]; then
     exit 1
 fi
 switches() { grep -a -c '^Display:' "$log"; }
+# Milliseconds of the clock.
+now_ms() {
+    local now=${EPOCHREALTIME//[!0-9]/}
+    echo $((now / 1000))
+}
 # Runs the command every half second until it succeeds, for up to $1 seconds; fails when it never
 # did. For what a busy machine shows late, and a faulty program never.
 within() {
-    local end=$((SECONDS + $1))
+    local end=$(($(now_ms) + $1 * 1000))
     shift
     until "$@"; do
-        [ "$SECONDS" -lt "$end" ] || return 1
+        [ "$(now_ms)" -lt "$end" ] || return 1
         sleep 0.5
     done
 }
+# The seconds a player waits at most for the game to draw again what a window uncovered.
+redraw_s=3
 # The pixels of the game's window that are not black, in the shot of it named $1.
 lit() {
     import -window "$(game_window)" "$shots/$1.png"
@@ -233,7 +240,7 @@ bars)
     unmap_cover
     # The program draws what the window uncovered once the server tells it; without that the bars
     # stay white for good.
-    within 30 black_bars top-uncovered
+    within "$redraw_s" black_bars top-uncovered
     bars_black top-uncovered
 
     map_cover 1280x512
@@ -248,7 +255,7 @@ bars)
     }
     within 30 bottom_covered || fail "the window was not dragged over the bottom bar"
     unmap_cover
-    within 30 black_bars bottom-uncovered
+    within "$redraw_s" black_bars bottom-uncovered
     bars_black bottom-uncovered
 
     for round in 1 2; do
@@ -332,7 +339,7 @@ crossed)
         differ=$(printf '%.0f' "$differ" 2>/dev/null) || differ=480000
         [ "$differ" -eq 0 ]
     }
-    within 30 as_before
+    within "$redraw_s" as_before
     say "after the window went $differ of the game's pixels differ from before"
     [ "$differ" -eq 0 ] || fail "the window crossing the game left a trace ($differ pixels)"
     grep -a -q 'Rest over' "$log" && fail "the rest ended meanwhile: the game was not crossed while it rested"
