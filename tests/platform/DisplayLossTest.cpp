@@ -16,10 +16,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,25 +302,30 @@ namespace
 // A handler at exit of the kind the 3D libraries register: it asks a thread of the program to end
 // and waits until it has. A copy of the program (a fork) has only the thread that forked: there
 // the handler waits for good.
-std::atomic<bool> gEndAsked{false};
-std::atomic<bool> gEnded{false};
+std::mutex gExitLock;
+std::condition_variable gExitChanged;
+bool gEndAsked = false;
+bool gEnded = false;
 
 void WaitForAThreadAtExit()
 {
+    // The thread waits without a turn of its own: a fork meanwhile finds it holding nothing.
     std::thread(
         []
         {
-            while (!gEndAsked)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::unique_lock<std::mutex> guard(gExitLock);
+            gExitChanged.wait(guard, [] { return gEndAsked; });
             gEnded = true;
+            gExitChanged.notify_all();
         })
         .detach();
     std::atexit(
         []
         {
+            std::unique_lock<std::mutex> guard(gExitLock);
             gEndAsked = true;
-            while (!gEnded)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            gExitChanged.notify_all();
+            gExitChanged.wait(guard, [] { return gEnded; });
         });
 }
 
@@ -335,14 +342,8 @@ TEST_F(DisplayLoss, ABoxOverTheWindowDestroyedEndsTheSession)
     ASSERT_NO_FATAL_FAILURE(StartServer({"Xvfb", "xdotool"}));
     EXPECT_EXIT(
         {
-            if (!OpenGLWindowOn(*server)) std::_Exit(7);
-            WaitForAThreadAtExit();
-            gMainThread = std::this_thread::get_id();
-            platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
-            const std::vector<uint32_t> frame(64 * 64, 0xFF336699u);
-            platform::PresentScreen(frame.data(), 64, 64, 64 * 4);
-            platform::CheckMainWindow();
-            DestroyTheWindowFromOutside(*server);
+            // The test's threads start long before the box's fork: one starting meanwhile may hold
+            // a lock of the allocator's that the copy then waits for (the sanitizer's does).
             std::thread(
                 []
                 {
@@ -351,6 +352,14 @@ TEST_F(DisplayLoss, ABoxOverTheWindowDestroyedEndsTheSession)
                     std::_Exit(8);
                 })
                 .detach();
+            WaitForAThreadAtExit();
+            if (!OpenGLWindowOn(*server)) std::_Exit(7);
+            gMainThread = std::this_thread::get_id();
+            platform::SetDisplayLossSaver(&SaveAndSayWhatAndWhere);
+            const std::vector<uint32_t> frame(64 * 64, 0xFF336699u);
+            platform::PresentScreen(frame.data(), 64, 64, 64 * 4);
+            platform::CheckMainWindow();
+            DestroyTheWindowFromOutside(*server);
             platform::MessageBox("3D-Mode: ON", "Mode Switch", platform::MB_OK);
             std::_Exit(9);
         },
