@@ -18,6 +18,7 @@ namespace platform
 namespace
 {
 
+constexpr int kFirstNumber = 4000;
 constexpr int kNumbers = 1000; // the numbers tried from kFirstNumber on
 // Bytes held for one side, beyond which the relay stops reading from the other.
 constexpr size_t kMaxPending = 4u << 20;
@@ -93,13 +94,14 @@ short Events(bool read, bool write)
 }
 
 // One side's turn after a poll: false once the link is to end.
-bool Serve(const pollfd& side, int fd, bool reading, std::string& in, std::string& out)
+bool Serve(const pollfd& side, std::string& in, std::string& out)
 {
     if (side.revents & POLLERR) return false;
-    if ((side.revents & POLLIN) && !Take(fd, in)) return false;
-    if ((side.revents & POLLOUT) && !Give(fd, out)) return false;
-    // Hung up with nothing more to read, or not read at all.
-    return !(side.revents & POLLHUP) || (reading && (side.revents & POLLIN));
+    if ((side.revents & POLLIN) && !Take(side.fd, in)) return false;
+    if ((side.revents & POLLOUT) && !Give(side.fd, out)) return false;
+    // Hung up: the link goes on only while there was something to read (poll tells POLLIN only
+    // where it was asked); the read that finds the end ends it.
+    return !(side.revents & POLLHUP) || (side.revents & POLLIN);
 }
 
 } // namespace
@@ -171,10 +173,8 @@ void DisplayRelay::Run()
         for (size_t i = 0; i < links.size(); ++i)
         {
             Link& link = links[i];
-            const bool reading = !link.refused && link.toDisplay.size() < kMaxPending;
-            if (Serve(polled[1 + 2 * i], link.client, reading, link.toDisplay, link.toClient) &&
-                Serve(polled[2 + 2 * i], link.display, link.toClient.size() < kMaxPending, link.toClient,
-                      link.toDisplay))
+            if (Serve(polled[1 + 2 * i], link.toDisplay, link.toClient) &&
+                Serve(polled[2 + 2 * i], link.toClient, link.toDisplay))
             {
                 kept.push_back(std::move(link));
                 continue;
@@ -194,7 +194,6 @@ void DisplayRelay::Run()
                 continue;
             }
             links.push_back(Link{client, display, {}, {}, false});
-            ++mClients;
         }
     }
     for (Link& link : links)

@@ -7,15 +7,13 @@
 // A display of a test's own in front of a real one: each connection a client makes to it is
 // relayed to the real display byte for byte, both ways, on a thread of the relay's, until the
 // relay refuses what clients send. The display listens on an abstract local socket (nothing is
-// left on disk) under the first free number from kFirstNumber on.
+// left on disk) under the first free number from 4000 on.
 namespace platform
 {
 
 class DisplayRelay
 {
 public:
-    static constexpr int kFirstNumber = 4000;
-
     DisplayRelay() = default;
     // Closes every connection.
     ~DisplayRelay();
@@ -27,8 +25,6 @@ public:
     bool Start(const std::string& display);
     // ":m", the name clients connect to; empty before a start.
     const std::string& Name() const { return mName; }
-    // The connections accepted so far.
-    int Clients() const { return mClients.load(); }
     // From now on the relay takes nothing a client sends: each connection, and each one made
     // later, is shut for reading on the relay's side, so that a client's next write meets a
     // connection closed under it, while what the display sends still reaches the client. Returns
@@ -41,7 +37,6 @@ private:
     int mListener = -1;
     std::string mTarget; // the real display's number
     std::string mName;
-    std::atomic<int> mClients{0};
     std::atomic<bool> mRefuse{false};
     std::atomic<bool> mStopping{false};
     std::atomic<unsigned> mTurns{0}; // the relay thread's turns so far
